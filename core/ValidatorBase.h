@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ValidateResults.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zantor {
+
+// What a caller hands to an engine for one file; the engine only reads it.
+struct LValidationItem {
+  std::u16string path;
+  std::int32_t timeout = -1; // milliseconds for outside programs; 0 or less: no limit
+  bool cache_grammars = false;
+  std::u16string schema; // validate against this schema instead of the document's own reference
+};
+
+// The engine interface. One engine serves many files in a row; Prepare is called once after
+// construction, before the first Validate.
+class LValidatorBase {
+public:
+  virtual ~LValidatorBase() = default;
+  virtual bool Prepare() { return true; }
+  // The results of one file, owned by the caller; null when the engine is not usable at all.
+  virtual std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) = 0;
+};
+
+} // namespace zantor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ComObject.h"
+
+#include <string_view>
+
+// Creation of outside components by class identifier, as a COM client does it. A class is
+// available when a creator has been registered for it; creation of any other class fails.
+namespace zantor {
+
+using LComCreator = LComRef<LComObject> (*)();
+
+// Installs the built-in implementation of a class ("{533BAC07-...}" form, compared without
+// regard to case); a later registration replaces an earlier one.
+void RegisterComClass(std::u16string_view class_id, LComCreator creator);
+
+// A new object of the class, or nothing when the class is not installed or its creation failed.
+LComRef<LComObject> CreateComObject(std::u16string_view class_id);
+
+} // namespace zantor

@@ -1,0 +1,28 @@
+#include "platform/Console.h"
+
+#include "platform/Text.h"
+
+#include <cstdio>
+
+namespace zantor {
+
+namespace {
+void WriteLine(std::FILE* stream, std::u16string_view text) {
+  std::string bytes = ToUtf8(text);
+  bytes += '\n';
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+} // namespace
+
+void WriteOut(std::u16string_view text) {
+  WriteLine(stdout, text);
+}
+void WriteError(std::u16string_view text) {
+  WriteLine(stderr, text);
+}
+void ShowMessage(std::u16string_view text) {
+  WriteLine(stderr, text);
+}
+
+} // namespace zantor

@@ -1,0 +1,85 @@
+#include "platform/Paths.h"
+
+#include "platform/Text.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zantor {
+
+namespace {
+constexpr std::u16string_view kNetworkSchemes[] = {u"http:", u"https:", u"ftp:"};
+}
+
+bool IsNetworkAddress(std::u16string_view path) {
+  for (auto scheme : kNetworkSchemes) {
+    if (path.size() > scheme.size() && StartsWithNoCase(path, scheme)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsRelativePath(std::u16string_view path) {
+  if (path.empty() || path.front() == u'/') {
+    return false;
+  }
+  return !IsNetworkAddress(path);
+}
+
+std::u16string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) {
+    return {};
+  }
+  return FromUtf8(buffer);
+}
+
+std::u16string CompletePath(std::u16string_view path) {
+  if (!IsRelativePath(path)) {
+    return std::u16string(path);
+  }
+  const std::u16string directory = CurrentDirectory();
+  if (directory.empty()) {
+    return std::u16string(path);
+  }
+  std::u16string completed = directory;
+  if (completed.back() != u'/') {
+    completed += u'/';
+  }
+  return completed.append(path);
+}
+
+bool PathExists(std::u16string_view path) {
+  if (path.empty()) {
+    return false;
+  }
+  struct stat info {};
+  return ::stat(ToUtf8(CompletePath(path)).c_str(), &info) == 0;
+}
+
+bool HasExtension(std::u16string_view path, std::u16string_view extension) {
+  const auto dot = path.rfind(u'.');
+  if (dot == std::u16string_view::npos || dot == 0) {
+    return false;
+  }
+  return EqualsNoCase(path.substr(dot + 1), extension);
+}
+
+bool IsSchemaFileName(std::u16string_view path) {
+  return HasExtension(path, u"xsd") || HasExtension(path, u"dtd");
+}
+
+std::u16string FolderOf(std::u16string_view path) {
+  const auto slash = path.rfind(u'/');
+  return slash == std::u16string_view::npos ? std::u16string()
+                                            : std::u16string(path.substr(0, slash));
+}
+
+std::u16string FileNameOf(std::u16string_view path) {
+  const auto slash = path.rfind(u'/');
+  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace zantor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Texts are UTF-16 throughout the program (Xerces-C's XMLCh is char16_t); the operating system,
+// the console and outside programs speak UTF-8. These are the only conversions between the two.
+namespace zantor {
+
+std::string ToUtf8(std::u16string_view text);
+// Invalid UTF-8 sequences become U+FFFD, so bytes of any origin give a readable text.
+std::u16string FromUtf8(std::string_view bytes);
+
+// Letter case is folded for ASCII letters only: every text compared without regard to case here
+// (file extensions, option values, engine and scheme names) is ASCII by definition.
+std::u16string ToUpperAscii(std::u16string_view text);
+std::u16string ToLowerAscii(std::u16string_view text);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
+
+std::u16string ToText(std::int64_t number);
+
+// The C library's wcstol in base 10: leading blanks and a sign, digits up to the first
+// non-digit, 0 when there are none; out-of-range values saturate as strtol's do.
+long ParseLong(std::u16string_view text);
+
+} // namespace zantor
