@@ -1,0 +1,17 @@
+#include "core/SAXParser.h"
+
+namespace zantor {
+
+LSAXParser::LSAXParser() : xercesc::SAX2XMLReaderImpl() {}
+
+void LSAXParser::doctypeDecl(const xercesc::DTDElementDecl& element, const XMLCh* const public_id,
+                             const XMLCh* const system_id, const bool has_internal_subset,
+                             const bool has_external_subset) {
+  doctype_seen = true;
+  this->public_id = public_id != nullptr ? public_id : u"";
+  this->system_id = system_id != nullptr ? system_id : u"";
+  SAX2XMLReaderImpl::doctypeDecl(element, public_id, system_id, has_internal_subset,
+                                 has_external_subset);
+}
+
+} // namespace zantor

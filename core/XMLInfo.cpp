@@ -1,0 +1,56 @@
+#include "core/XMLInfo.h"
+
+#include "core/SAXParser.h"
+#include "core/XMLInfoSAXDocumentHandler.h"
+#include "core/XercesPlatform.h"
+
+#include <memory>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+bool LXMLInfo::ReferencesSchemaOrDTD() const {
+  return has_doctype ||
+         (has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty()));
+}
+
+bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name) {
+  std::unique_ptr<LSAXParser> parser;
+  std::unique_ptr<LXMLInfoSAXDocumentHandler> handler;
+  try {
+    parser = std::make_unique<LSAXParser>();
+    handler = std::make_unique<LXMLInfoSAXDocumentHandler>(info, pi_name);
+  } catch (const OutOfMemoryException&) {
+    return false;
+  } catch (...) {
+    return false; // the Xerces-C platform is not initialised
+  }
+  parser->setContentHandler(handler.get());
+  parser->setDTDHandler(handler.get());
+  parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
+  parser->setFeature(XMLUni::fgXercesLoadSchema, false);
+  parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  parser->setProperty(XMLUni::fgXercesSecurityManager, SharedSecurityManager());
+  try {
+    parser->parse(path.c_str());
+  } catch (const OutOfMemoryException&) {
+    throw;
+  } catch (...) {
+    return false;
+  }
+  if (parser->doctype_seen) {
+    info.has_doctype = true;
+    info.doctype_public_id = parser->public_id;
+    info.doctype_system_id = parser->system_id;
+  }
+  return true;
+}
+
+} // namespace zantor

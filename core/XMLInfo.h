@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zantor {
+
+// What a plain, non-validating read of a document tells about how it wants to be validated.
+struct LXMLInfo {
+  virtual ~LXMLInfo() = default;
+
+  // The reference test: a document type declaration, or the XML Schema instance namespace on the
+  // root element together with at least one schemaLocation or noNamespaceSchemaLocation value.
+  bool ReferencesSchemaOrDTD() const;
+
+  std::vector<std::u16string> ns_prefixes;
+  std::vector<std::u16string> ns_uris;
+  std::vector<std::u16string> ns_locations;
+  std::vector<std::pair<std::u16string, std::u16string>> processing_instructions;
+  bool has_xsi = false;
+  std::int32_t xsi_attribute_index = -1;
+  std::u16string xsi_prefix;
+  std::u16string xsi_uri;
+  std::vector<std::u16string> schema_location_names;
+  std::vector<std::u16string> schema_locations;
+  std::vector<std::u16string> no_ns_schema_location_names;
+  std::vector<std::u16string> no_ns_schema_locations;
+  std::u16string target_namespace;
+  bool has_doctype = false;
+  std::u16string doctype_public_id;
+  std::u16string doctype_system_id;
+  bool has_pi = false;
+  std::u16string pi_data;
+  bool has_schematron_include = false;
+  bool has_dsig_ns = false;
+  std::uint16_t dsig_ns_index = 0;
+};
+
+// Fills `info` from the document at `path`; `pi_name` (empty: none) is the processing
+// instruction target to look for. True when the parse ran to the end of the document; what was
+// recorded before a failure stays in `info`. The Xerces-C platform must be initialised.
+bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name = {});
+
+} // namespace zantor

@@ -1,0 +1,168 @@
+#include "core/XMLInfoSAXDocumentHandler.h"
+
+#include "platform/Text.h"
+
+#include <xercesc/sax2/Attributes.hpp>
+
+namespace zantor {
+
+namespace {
+
+constexpr std::u16string_view kSchemaInstanceNamespaces[] = {
+    u"http://www.w3.org/1999/XMLSchema-instance",
+    u"http://www.w3.org/2000/10/XMLSchema-instance",
+    u"http://www.w3.org/2001/XMLSchema-instance",
+};
+constexpr std::u16string_view kSchematronNamespace = u"http://purl.oclc.org/dsdl/schematron";
+constexpr std::u16string_view kSignatureNamespaces[] = {
+    u"http://www.w3.org/2000/09/xmldsig#",
+    u"http://www.w3.org/2009/xmldsig11#",
+};
+
+bool IsSchemaInstanceNamespace(std::u16string_view uri) {
+  for (auto name : kSchemaInstanceNamespaces) {
+    if (uri == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsNamespaceDeclaration(std::u16string_view name) {
+  return name.size() >= 5 && name.substr(0, 5) == u"xmlns";
+}
+
+// The prefix of a declaration "xmlns:p"; empty for "xmlns" and anything else.
+std::u16string DeclaredPrefix(std::u16string_view name) {
+  const auto colon = name.find(u':');
+  return colon == 5 ? std::u16string(name.substr(6)) : std::u16string();
+}
+
+std::u16string Text(const XMLCh* text) {
+  return text != nullptr ? text : u"";
+}
+
+} // namespace
+
+LXMLInfoSAXDocumentHandler::LXMLInfoSAXDocumentHandler(LXMLInfo& info, std::u16string pi_name)
+    : record_(info), pi_name_(std::move(pi_name)) {}
+
+void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const,
+                                              const XMLCh* const qname,
+                                              const xercesc::Attributes& attributes) {
+  ++depth_;
+  OpenElement element{Text(qname), 0, {}};
+  if (!element_stack_.empty()) {
+    element.position = element_stack_.back().child_counts[element.qname]++;
+  }
+  element_stack_.push_back(std::move(element));
+  if (root_pending_) {
+    root_pending_ = false;
+    ReadRootAttributes(attributes);
+  }
+  ReadNamespaceDeclarations(attributes);
+
+  if (!record_.has_schematron_include) {
+    const std::u16string_view name = element_stack_.back().qname;
+    const auto colon = name.find(u':');
+    const std::u16string_view local =
+        colon == std::u16string_view::npos ? name : name.substr(colon + 1);
+    if (local == u"include" && namespace_scope_.contains(std::u16string(kSchematronNamespace))) {
+      record_.has_schematron_include = true;
+    }
+  }
+}
+
+void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& attributes) {
+  for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+    const std::u16string name = Text(attributes.getQName(i));
+    const std::u16string value = Text(attributes.getValue(i));
+    if (IsNamespaceDeclaration(name) && IsSchemaInstanceNamespace(value)) {
+      record_.has_xsi = true;
+      record_.xsi_attribute_index = static_cast<std::int32_t>(i);
+      record_.xsi_uri = value;
+      if (name.find(u':') == 5 && name.size() > 6) {
+        record_.xsi_prefix = name.substr(6);
+      }
+    }
+    if (record_.has_xsi) {
+      if (EqualsNoCase(name, record_.xsi_prefix + u":schemaLocation")) {
+        record_.schema_location_names.push_back(name);
+        record_.schema_locations.push_back(value);
+      } else if (EqualsNoCase(name, record_.xsi_prefix + u":noNamespaceSchemaLocation")) {
+        record_.no_ns_schema_location_names.push_back(name);
+        record_.no_ns_schema_locations.push_back(value);
+      }
+    }
+    if (name == u"targetNamespace") {
+      record_.target_namespace = value;
+    }
+  }
+}
+
+void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attributes& attributes) {
+  for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+    const std::u16string name = Text(attributes.getQName(i));
+    if (!IsNamespaceDeclaration(name)) {
+      continue;
+    }
+    const std::u16string value = Text(attributes.getValue(i));
+    const std::u16string prefix = DeclaredPrefix(name);
+    record_.ns_prefixes.push_back(prefix);
+    record_.ns_uris.push_back(value);
+    record_.ns_locations.push_back(LocationPath());
+    namespace_scope_[value].emplace_back(prefix, depth_);
+    if (!record_.has_dsig_ns) {
+      for (std::uint16_t k = 0; k < 2; ++k) {
+        if (value.starts_with(kSignatureNamespaces[k])) {
+          record_.has_dsig_ns = true;
+          record_.dsig_ns_index = k;
+          break;
+        }
+      }
+    }
+  }
+}
+
+std::u16string LXMLInfoSAXDocumentHandler::LocationPath() const {
+  std::u16string path;
+  for (std::size_t i = 0; i < element_stack_.size(); ++i) {
+    if (i > 0) {
+      path += u'/';
+    }
+    path += element_stack_[i].qname;
+    if (i > 0) {
+      path += u'[' + ToText(element_stack_[i].position + 1) + u']';
+    }
+  }
+  return path;
+}
+
+void LXMLInfoSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
+                                            const XMLCh* const) {
+  if (!element_stack_.empty()) {
+    element_stack_.pop_back();
+  }
+  for (auto it = namespace_scope_.begin(); it != namespace_scope_.end();) {
+    std::erase_if(it->second,
+                  [&](const auto& declaration) { return declaration.second >= depth_; });
+    it = it->second.empty() ? namespace_scope_.erase(it) : std::next(it);
+  }
+  --depth_;
+}
+
+void LXMLInfoSAXDocumentHandler::processingInstruction(const XMLCh* const target,
+                                                       const XMLCh* const data) {
+  const std::u16string target_text = Text(target);
+  const std::u16string data_text = Text(data);
+  if (!pi_name_.empty() && target_text == pi_name_) {
+    record_.has_pi = true;
+    const auto first = data_text.find_first_not_of(u'"');
+    const auto last = data_text.find_last_not_of(u'"');
+    record_.pi_data =
+        first == std::u16string::npos ? u"" : data_text.substr(first, last - first + 1);
+  }
+  record_.processing_instructions.emplace_back(target_text, data_text);
+}
+
+} // namespace zantor

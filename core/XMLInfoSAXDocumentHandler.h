@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/XMLInfo.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+namespace zantor {
+
+// Fills an LXMLInfo from the events of one non-validating SAX2 parse (namespace declarations
+// reported as attributes).
+class LXMLInfoSAXDocumentHandler : public xercesc::DefaultHandler {
+public:
+  LXMLInfoSAXDocumentHandler(LXMLInfo& info, std::u16string pi_name);
+
+  void startElement(const XMLCh* const uri, const XMLCh* const local_name, const XMLCh* const qname,
+                    const xercesc::Attributes& attributes) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const local_name,
+                  const XMLCh* const qname) override;
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+
+private:
+  struct OpenElement {
+    std::u16string qname;
+    int position = 0;
+    std::map<std::u16string, int> child_counts;
+  };
+
+  void ReadRootAttributes(const xercesc::Attributes& attributes);
+  void ReadNamespaceDeclarations(const xercesc::Attributes& attributes);
+  std::u16string LocationPath() const;
+
+  LXMLInfo& record_;
+  std::u16string pi_name_;
+  bool root_pending_ = true;
+  int depth_ = 0;
+  std::vector<OpenElement> element_stack_;
+  // namespace name -> (prefix, depth) of each declaration still in scope
+  std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> namespace_scope_;
+};
+
+} // namespace zantor

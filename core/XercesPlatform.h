@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace xercesc_3_2 {
+class SecurityManager;
+class XMLException;
+} // namespace xercesc_3_2
+
+namespace zantor {
+
+// Initialises the Xerces-C platform for the life of one mode and terminates it afterwards. A
+// failing initialisation is ignored: the engines then report themselves unusable.
+//
+// The platform's network accessor is removed, so no parser of the program ever fetches a DTD,
+// entity or schema named by an http or ftp address; such a reference ends that file's parse with
+// an error instead of a hang.
+class LXercesPlatform {
+public:
+  LXercesPlatform();
+  ~LXercesPlatform();
+  LXercesPlatform(const LXercesPlatform&) = delete;
+  LXercesPlatform& operator=(const LXercesPlatform&) = delete;
+
+  bool IsInitialised() const { return initialised_; }
+
+private:
+  bool initialised_ = false;
+};
+
+// The security manager that every parser of outside input carries: it bounds entity expansion,
+// so a "billion laughs" document ends in an error, not in an exhausted machine.
+xercesc_3_2::SecurityManager* SharedSecurityManager();
+
+// The message of a Xerces-C exception as UTF-16 text.
+std::u16string MessageOf(const xercesc_3_2::XMLException& exception);
+
+} // namespace zantor
