@@ -83,3 +83,16 @@ std::u16string FileNameOf(std::u16string_view path) {
 }
 
 } // namespace zantor
+
+namespace zantor {
+
+std::u16string ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) {
+    return {};
+  }
+  return FolderOf(FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length))));
+}
+
+} // namespace zantor

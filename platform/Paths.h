@@ -38,3 +38,10 @@ std::u16string FileNameOf(std::u16string_view path);
 bool IsNetworkAddress(std::u16string_view path);
 
 } // namespace zantor
+
+namespace zantor {
+
+// The folder that holds the running program (where its companion files are installed).
+std::u16string ExecutableDirectory();
+
+} // namespace zantor

@@ -1,0 +1,9 @@
+#include "components/OutsideComponents.h"
+
+#include "platform/ComFactory.h"
+
+namespace zantor {
+
+void RegisterOutsideComponents() {}
+
+} // namespace zantor
