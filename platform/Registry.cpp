@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace zantor {
 
@@ -50,24 +51,28 @@ std::unique_ptr<LRegistryKey> OpenUserKey(std::u16string_view path) {
   return UserRegistry().OpenKey(path);
 }
 
+std::u16string RegistryDataText(const std::uint8_t* data, std::uint32_t size) {
+  std::u16string text;
+  for (std::uint32_t i = 0; i + 1 < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    if (c == 0) {
+      break;
+    }
+    text += c;
+  }
+  return text;
+}
+
 bool ReadRegistryText(const LRegistryKey& key, std::u16string_view name, std::u16string& text) {
   std::uint32_t size = 0;
   if (!key.QueryValueSize(name, size)) {
     return false;
   }
-  std::string bytes(size, '\0');
+  std::vector<std::uint8_t> bytes(size);
   if (!key.ReadValue(name, bytes.data(), size)) {
     return false;
   }
-  std::u16string value;
-  for (std::size_t i = 0; i + 1 < size; i += 2) {
-    const char16_t c = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                             static_cast<std::uint8_t>(bytes[i + 1]) << 8);
-    if (c == 0) {
-      break;
-    }
-    value += c;
-  }
+  std::u16string value = RegistryDataText(bytes.data(), size);
   if (value.empty()) {
     return false;
   }
