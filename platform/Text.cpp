@@ -35,6 +35,46 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
+namespace {
+bool IsUtf7Direct(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+         std::u16string_view(u"'(),-./:? \t\r\n").find(c) != std::u16string_view::npos;
+}
+} // namespace
+
+std::string ToUtf7(std::u16string_view text) {
+  static constexpr char kBase64[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsUtf7Direct(text[i])) {
+      out += static_cast<char>(text[i++]);
+      continue;
+    }
+    if (text[i] == u'+') {
+      out += "+-";
+      ++i;
+      continue;
+    }
+    out += '+';
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    for (; i < text.size() && !IsUtf7Direct(text[i]); ++i) {
+      bits = bits << 16 | text[i];
+      bit_count += 16;
+      while (bit_count >= 6) {
+        bit_count -= 6;
+        out += kBase64[(bits >> bit_count) & 0x3F];
+      }
+    }
+    if (bit_count > 0) {
+      out += kBase64[(bits << (6 - bit_count)) & 0x3F];
+    }
+    out += '-';
+  }
+  return out;
+}
+
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
