@@ -34,6 +34,18 @@ void LTaskElement::WriteParameters(DOMDocument* document, DOMElement* element,
   element->appendChild(target);
 }
 
+LComRef<IAltovaXSLT2> LTaskElement::GetXSLT2Processor(IAltovaXMLApplication* application) {
+  if (application == nullptr) {
+    error_text = u"AltovaXML is not available.";
+    return nullptr;
+  }
+  LComRef<IAltovaXSLT2> processor;
+  if (ComFailed(application->GetXSLT2(processor))) {
+    return nullptr;
+  }
+  return processor;
+}
+
 bool LTaskElement::FailWithMessageOf(IAltovaXSLT2& processor) {
   std::u16string message;
   processor.GetLastErrorMessage(message);

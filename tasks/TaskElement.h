@@ -47,6 +47,10 @@ protected:
   static void WriteParameters(xercesc::DOMDocument* document, xercesc::DOMElement* element,
                               const char16_t* type_name,
                               std::initializer_list<LParameter> parameters);
+  // The XSLT 2.0 processor of the application; null when there is none, with "AltovaXML is not
+  // available." as the error text when the application is missing and the text unchanged when
+  // the application gives no processor.
+  LComRef<IAltovaXSLT2> GetXSLT2Processor(IAltovaXMLApplication* application);
   // The failure of a processor run: its last error message becomes the error text.
   bool FailWithMessageOf(IAltovaXSLT2& processor);
 

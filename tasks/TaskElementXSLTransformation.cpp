@@ -41,12 +41,8 @@ void LTaskElementXSLTransformation::WriteToElement(DOMDocument* document, DOMEle
 }
 
 bool LTaskElementXSLTransformation::Run() {
-  if (!altova_app) {
-    error_text = u"AltovaXML is not available.";
-    return false;
-  }
-  LComRef<IAltovaXSLT2> processor;
-  if (ComFailed(altova_app->GetXSLT2(processor)) || !processor) {
+  const LComRef<IAltovaXSLT2> processor = GetXSLT2Processor(altova_app.Get());
+  if (!processor) {
     return false;
   }
   processor->SetInputXMLFileName(input);

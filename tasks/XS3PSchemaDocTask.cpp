@@ -18,12 +18,8 @@ bool LXS3PSchemaDocTask::Run() {
     error_text = u"The path to the XS3P stylesheet is not set.";
     return false;
   }
-  if (!altova_app) {
-    error_text = u"AltovaXML is not available.";
-    return false;
-  }
-  LComRef<IAltovaXSLT2> processor;
-  if (ComFailed(altova_app->GetXSLT2(processor)) || !processor) {
+  const LComRef<IAltovaXSLT2> processor = GetXSLT2Processor(altova_app.Get());
+  if (!processor) {
     return false;
   }
   if (ComFailed(processor->SetInputXMLFileName(schema)) ||
