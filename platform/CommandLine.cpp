@@ -51,9 +51,6 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line) {
 }
 
 std::u16string QuoteArgument(std::u16string_view argument) {
-  if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos) {
-    return std::u16string(argument);
-  }
   std::u16string quoted = u"\"";
   std::size_t backslashes = 0;
   for (char16_t c : argument) {

@@ -23,9 +23,8 @@ namespace zantor {
 // QuoteArgument serves every part of a command line.
 std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line);
 
-// The argument as SplitCommandLine reads it back as exactly one argument: unchanged when it is
-// not empty and holds no space, tab or double quote; otherwise enclosed in double quotes with
-// its double quotes and the backslashes before them escaped.
+// The argument enclosed in double quotes, its double quotes and the backslashes before them
+// escaped, so that SplitCommandLine reads it back as exactly one argument, whatever it holds.
 std::u16string QuoteArgument(std::u16string_view argument);
 
 } // namespace zantor

@@ -52,10 +52,10 @@ TEST(QuoteArgument, EveryArgumentReadsBackAsItself) {
   }
 }
 
-TEST(QuoteArgument, LeavesASimpleArgumentAndQuotesOneWithASpace) {
-  EXPECT_EQ(QuoteArgument(u"/tmp/a.xml"), u"/tmp/a.xml");
+TEST(QuoteArgument, EnclosesInQuotesAndEscapesOnlyWhereNeeded) {
   EXPECT_EQ(QuoteArgument(u"/tmp/a b.xml"), u"\"/tmp/a b.xml\"");
-  EXPECT_EQ(QuoteArgument(u"a b\\"), u"\"a b\\\\\"");
+  EXPECT_EQ(QuoteArgument(u"a\\b\\"), u"\"a\\b\\\\\"");
+  EXPECT_EQ(QuoteArgument(u"say \"hi\""), u"\"say \\\"hi\\\"\"");
 }
 
 } // namespace
