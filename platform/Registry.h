@@ -40,6 +40,10 @@ public:
 // as the original registry does; null when it does not exist.
 std::unique_ptr<LRegistryKey> OpenUserKey(std::u16string_view path);
 
+// The UTF-16LE text of a value's data up to its first zero character (an odd last byte is not
+// part of any character).
+std::u16string RegistryDataText(const std::uint8_t* data, std::uint32_t size);
+
 // A REG_SZ value read whole and cut at its first zero character; false when missing or empty.
 bool ReadRegistryText(const LRegistryKey& key, std::u16string_view name, std::u16string& text);
 
