@@ -1,5 +1,6 @@
 #include "app/EntryPoint.h"
 
+#include "app/BatchMode.h"
 #include "app/PerFileModes.h"
 #include "components/OutsideComponents.h"
 #include "platform/Console.h"
@@ -43,10 +44,12 @@ int RunProgram(int argc, char** argv) {
   }
   WriteBanner();
   const std::u16string program = arguments.empty() ? u"zantor" : arguments[0];
-  if (arguments.size() < 3) {
-    // A single argument names a settings document; the batch mode is not built yet.
+  if (arguments.size() < 2) {
     WriteUsage(program);
     return kExitWrongArguments;
+  }
+  if (arguments.size() == 2) {
+    return RunBatchMode(arguments[1]);
   }
   const std::vector<std::u16string> files(arguments.begin() + 2, arguments.end());
   if (arguments[1] == u"-v") {

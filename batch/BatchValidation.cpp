@@ -57,10 +57,12 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
 }
 
 bool LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
-                           LComRef<IXMLSpyApplication> xmlspy, const LSchematronSettings& schematron,
+                           LComRef<IXMLSpyApplication> xmlspy,
+                           const LSchematronSettings& schematron,
                            bool schematron_transform_from_disk) {
   error_text.clear();
-  LEngineContext context{xsv_folder, work_folder, schematron, schematron_transform_from_disk, nullptr};
+  LEngineContext context{xsv_folder, work_folder, schematron, schematron_transform_from_disk,
+                         nullptr};
   for (const auto& unit : settings.GetUnits()) {
     if (!unit || (unit->GetKind() & LBatchUnit::kValidationUnit) == 0) {
       continue;

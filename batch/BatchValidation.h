@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "batch/BatchSettings.h"
 #include "batch/EngineTable.h"
 #include "batch/FileWalkerBase.h"
@@ -10,6 +7,9 @@
 #include "batch/XMLSpyAutomation.h"
 #include "core/ValidatorBase.h"
 #include "tasks/TaskEngine.h"
+
+#include <cstdint>
+#include <string>
 
 namespace zantor {
 

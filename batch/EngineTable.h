@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "batch/ValidationBatchUnit.h"
 #include "core/SchematronSettings.h"
 #include "core/ValidatorBase.h"
 #include "engines/AltovaXMLInterface.h"
+
+#include <memory>
+#include <string>
 
 namespace zantor {
 
@@ -23,6 +23,7 @@ struct LEngineContext {
 
 // The engine that the unit's validator kind names, not yet prepared; null for a kind without an
 // engine.
-std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit, LEngineContext& context);
+std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
+                                             LEngineContext& context);
 
 } // namespace zantor

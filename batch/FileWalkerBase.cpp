@@ -1,8 +1,8 @@
 #include "batch/FileWalkerBase.h"
 
-#include <algorithm>
-
 #include "platform/Text.h"
+
+#include <algorithm>
 
 namespace zantor {
 
@@ -14,9 +14,8 @@ bool LFileWalkerBase::ProcessFile(const std::u16string& path) {
   if (dot == std::u16string::npos || dot == 0) {
     return false;
   }
-  if (!extensions.empty() &&
-      std::find(extensions.begin(), extensions.end(), ToUpperAscii(path.substr(dot + 1))) ==
-          extensions.end()) {
+  if (!extensions.empty() && std::find(extensions.begin(), extensions.end(),
+                                       ToUpperAscii(path.substr(dot + 1))) == extensions.end()) {
     return false;
   }
   return callback->OnFile(path);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <set>
-#include <string>
-
 #include "batch/FileWalkerBase.h"
 #include "platform/Directory.h"
+
+#include <set>
+#include <string>
 
 namespace zantor {
 

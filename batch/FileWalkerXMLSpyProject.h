@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "batch/FileWalkerBase.h"
 #include "batch/XMLSpyAutomation.h"
+
+#include <string>
 
 namespace zantor {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "batch/BatchUnit.h"
 #include "core/ValidateResults.h"
+
+#include <string>
 
 namespace zantor {
 

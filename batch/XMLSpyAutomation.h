@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ComObject.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/ComObject.h"
 
 // What the project walker asks of XMLSpy's project automation. No such component exists on
 // Linux and the program never creates one, so a unit's project source yields no files; the

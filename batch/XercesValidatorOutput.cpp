@@ -1,10 +1,5 @@
 #include "batch/XercesValidatorOutput.h"
 
-#include <string>
-
-#include <xercesc/dom/DOMCDATASection.hpp>
-#include <xercesc/dom/DOMText.hpp>
-
 #include "batch/ValidationBatchUnit.h"
 #include "batch/ValidatorKind.h"
 #include "core/DOMWriting.h"
@@ -12,6 +7,10 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+
+#include <string>
+#include <xercesc/dom/DOMCDATASection.hpp>
+#include <xercesc/dom/DOMText.hpp>
 
 namespace zantor {
 
@@ -21,7 +20,9 @@ namespace {
 
 constexpr const char16_t* kXIncludeNamespace = u"http://www.w3.org/2001/XInclude";
 
-const char16_t* BooleanText(bool value) { return value ? u"true" : u"false"; }
+const char16_t* BooleanText(bool value) {
+  return value ? u"true" : u"false";
+}
 
 const char16_t* TypeName(std::int32_t type) {
   switch (type) {
@@ -39,9 +40,10 @@ const char16_t* TypeName(std::int32_t type) {
 } // namespace
 
 std::u16string LXercesValidatorOutput::SideFilePath(const std::u16string& log_path,
-                                                     std::int32_t counter) {
+                                                    std::int32_t counter) {
   const std::u16string insertion = u"_files" + ToText(counter);
-  const auto name_start = log_path.rfind(u'/') == std::u16string::npos ? 0 : log_path.rfind(u'/') + 1;
+  const auto name_start =
+      log_path.rfind(u'/') == std::u16string::npos ? 0 : log_path.rfind(u'/') + 1;
   const auto dot = log_path.rfind(u'.');
   if (dot == std::u16string::npos || dot <= name_start) {
     return log_path + insertion;
@@ -56,8 +58,9 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
   DOMElement* unit_element = document->createElement(u"batch_unit");
   if ((unit.GetKind() & LBatchUnit::kValidationUnit) != 0) {
     const auto& validation_unit = static_cast<const LValidationBatchUnit&>(unit);
-    unit_element->setAttribute(u"validator",
-                               std::u16string(ValidatorKindName(validation_unit.GetValidatorKind())).c_str());
+    unit_element->setAttribute(
+        u"validator",
+        std::u16string(ValidatorKindName(validation_unit.GetValidatorKind())).c_str());
   }
   unit_element->setAttribute(u"time", FormatLocalTime(CurrentTime()).c_str());
 
@@ -127,7 +130,8 @@ DOMElement* LXercesValidatorOutput::CreateFileElement(const LValidateResults& re
   if (!omit_results && results.GetResultCount() > 0) {
     DOMElement* list = document->createElement(u"results");
     ForEachResult(
-        results, [&](const LValidateResultEntry& entry) { list->appendChild(CreateResultElement(entry)); },
+        results,
+        [&](const LValidateResultEntry& entry) { list->appendChild(CreateResultElement(entry)); },
         error_limit);
     file->appendChild(list);
   }

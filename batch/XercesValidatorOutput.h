@@ -1,12 +1,11 @@
 #pragma once
 
+#include "batch/ValidatorOutputBase.h"
+
 #include <cstdint>
 #include <string>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-
-#include "batch/ValidatorOutputBase.h"
 
 namespace zantor {
 

@@ -1,7 +1,6 @@
 #include "core/DOMWriting.h"
 
 #include <memory>
-
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMLSOutput.hpp>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-
 #include <xercesc/dom/DOMNode.hpp>
 
 namespace zantor {

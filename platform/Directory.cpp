@@ -1,15 +1,17 @@
 #include "platform/Directory.h"
 
+#include "platform/Text.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
-
-#include "platform/Text.h"
 
 namespace zantor {
 
 namespace {
 LEntryKind KindOf(mode_t mode) {
-  return S_ISREG(mode) ? LEntryKind::kFile : S_ISDIR(mode) ? LEntryKind::kDirectory : LEntryKind::kOther;
+  return S_ISREG(mode)   ? LEntryKind::kFile
+         : S_ISDIR(mode) ? LEntryKind::kDirectory
+                         : LEntryKind::kOther;
 }
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "platform/Files.h"
 
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,9 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-#include "platform/Paths.h"
-#include "platform/Text.h"
 
 namespace zantor {
 
@@ -74,7 +74,8 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
 }
 
 bool AppendToFile(std::u16string_view path, std::string_view bytes) {
-  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  LFileDescriptor file(
+      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
   return file.IsOpen() && WriteAll(file.Get(), bytes) && file.Close();
 }
 
@@ -87,7 +88,9 @@ bool EnsureFolder(std::u16string_view path) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool DeleteFile(std::u16string_view path) { return ::unlink(ToUtf8(path).c_str()) == 0; }
+bool DeleteFile(std::u16string_view path) {
+  return ::unlink(ToUtf8(path).c_str()) == 0;
+}
 
 bool CanReadWholeFile(std::u16string_view path) {
   LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
