@@ -1,9 +1,7 @@
 #include "engines/SaxonValidator.h"
 
-#include "core/XMLInfo.h"
+#include "engines/ReferenceScan.h"
 #include "platform/CommandLine.h"
-#include "platform/Paths.h"
-#include "platform/ProcessRunner.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -24,11 +22,6 @@ constexpr std::u16string_view kSaxonMissingMarks[] = {u"NoClassDefFoundError",
 constexpr std::u16string_view kSaxonMissingText = u"It seems Saxon is not installed.";
 constexpr std::int32_t kSaxonMissingType = 3;
 constexpr std::int32_t kErrorType = 2;
-
-// The process's bytes up to the first NUL, as text.
-std::u16string DecodeOutput(std::string_view bytes) {
-  return FromUtf8(bytes.substr(0, bytes.find('\0')));
-}
 
 // The number right after the first `mark` of the segment; -1 without the mark.
 std::int32_t NumberAfter(std::u16string_view segment, std::u16string_view mark) {
@@ -67,8 +60,8 @@ LValidateResultEntry* LSaxonValidateResults::GetResult(unsigned index) const {
   return index < entries.size() ? entries[index].get() : nullptr;
 }
 
-void LSaxonValidateResults::ReadOutput(std::string_view bytes, int exit_status) {
-  output = DecodeOutput(bytes);
+void LSaxonValidateResults::ReadOutput(const LProcessResult& run) {
+  output = run.OutputText();
   entries.clear();
   if (output.empty()) {
     return;
@@ -85,7 +78,7 @@ void LSaxonValidateResults::ReadOutput(std::string_view bytes, int exit_status) 
   if (marker == std::u16string_view::npos) {
     // A validator that failed without reporting an error (a crash, an unreadable schema) has
     // not validated anything: the file must not be logged as valid.
-    done = exit_status == 0;
+    done = run.exit_status == 0;
     valid = done;
     if (!done) {
       general = output;
@@ -110,22 +103,17 @@ void LSaxonValidateResults::ReadOutput(std::string_view bytes, int exit_status) 
 std::unique_ptr<LValidateResults> LSaxonValidator::Validate(const LValidationItem& item) {
   auto results = std::make_unique<LSaxonValidateResults>();
   results->path = item.path;
-  LXMLInfo info;
-  if (ScanDocument(item.path, info)) {
-    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
-  }
-  results->is_schema = IsSchemaFileName(item.path);
-  if (!results->schema_dtd_ref && !results->is_schema) {
+  if (!ScanReference(*results)) {
     return results;
   }
   // The path is quoted: a path with a space must stay one argument.
   const LProcessResult run =
       RunProcess(std::u16string(kCommand) + QuoteArgument(item.path), item.timeout);
   if (!run.finished) {
-    results->general = DecodeOutput(run.output);
+    results->general = run.OutputText();
     return results;
   }
-  results->ReadOutput(run.output, run.exit_status);
+  results->ReadOutput(run);
   return results;
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/ValidateResults.h"
 #include "core/ValidatorBase.h"
+#include "platform/ProcessRunner.h"
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace zantor {
 
@@ -17,9 +17,9 @@ public:
 
   LValidateResultEntry* GetResult(unsigned index) const override;
 
-  // Reads the finished validator's output (up to its first NUL byte) into `output` and the
-  // entries; `exit_status` tells a failed run that printed no error from a clean one.
-  void ReadOutput(std::string_view bytes, int exit_status);
+  // Reads the output of a finished validator run into `output` and the entries; its exit status
+  // tells a failed run that printed no error from a clean one.
+  void ReadOutput(const LProcessResult& run);
 
   std::u16string output;
 };

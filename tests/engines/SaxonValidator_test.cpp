@@ -44,7 +44,7 @@ class SaxonOutput : public testing::TestWithParam<OutputCase> {};
 TEST_P(SaxonOutput, IsReadIntoEntries) {
   const OutputCase& test = GetParam();
   LSaxonValidateResults results;
-  results.ReadOutput(test.output, test.exit_status);
+  results.ReadOutput({true, test.output, test.exit_status});
   EXPECT_EQ(results.done, test.done);
   EXPECT_EQ(results.valid, test.valid);
   EXPECT_EQ(results.general, test.general);
