@@ -3,6 +3,7 @@
 #include "core/ValidatorBase.h"
 #include "core/XercesPlatform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 // The outside validators are replaced by scripted stand-ins (tests/engines/fixtures/stand-ins):
 // `java` is found first on PATH, `xsv` is copied into an XSV folder. What a stand-in reports is
@@ -34,10 +36,17 @@ inline std::string ChildrenOfThisProcess() {
   return children;
 }
 
-// The process is gone, or only a zombie left for its new parent to reap.
+// The process is gone, or only a zombie left for its new parent to reap. A killed process takes
+// a moment to die after the signal is sent, so it is given a few seconds.
 inline bool IsGone(const std::string& pid) {
-  const std::string stat = ReadFile("/proc/" + pid + "/stat");
-  return stat.empty() || stat.find(") Z ") != std::string::npos;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::string stat = ReadFile("/proc/" + pid + "/stat");
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 inline LValidationItem Item(const std::u16string& path, std::int32_t timeout) {
@@ -71,9 +80,11 @@ protected:
     std::filesystem::create_directories(work_ / "checked files");
   }
 
-  // A copy of the document of the given stand-in behaviour in the work folder.
-  std::u16string Document(const std::string& behaviour) {
-    const auto copy = work_ / "checked files" / (behaviour + ".xml");
+  // A copy of the document of the given stand-in behaviour in the work folder, under its own
+  // name or the one given.
+  std::u16string Document(const std::string& behaviour, const std::u16string& name = {}) {
+    const auto copy =
+        work_ / "checked files" / (name.empty() ? std::filesystem::path(behaviour + ".xml") : name);
     std::filesystem::copy_file(kFixtures / "documents" / (behaviour + ".xml"), copy,
                                std::filesystem::copy_options::overwrite_existing);
     return copy.u16string();
