@@ -147,6 +147,10 @@ void KillAndReap(pid_t pid) {
 
 } // namespace
 
+std::u16string LProcessResult::OutputText() const {
+  return FromUtf8(std::string_view(output).substr(0, output.find('\0')));
+}
+
 LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms) {
   LProcessResult result;
   LFileDescriptor read_end;

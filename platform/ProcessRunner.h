@@ -17,6 +17,9 @@ struct LProcessResult {
   // The child's exit code when it ended by exiting; -1 when it was ended by a signal or did not
   // finish.
   int exit_status = -1;
+
+  // The output as text, up to its first NUL byte (as callers read it).
+  std::u16string OutputText() const;
 };
 
 // Runs one command line (program and arguments in one text, split by SplitCommandLine; the

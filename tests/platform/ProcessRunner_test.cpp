@@ -1,10 +1,12 @@
 #include "platform/ProcessRunner.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace zantor {
@@ -17,10 +19,17 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The process is gone, or only a zombie of a parent other than this test program.
+// The process is gone, or only a zombie of a parent other than this test program. A killed
+// process takes a moment to die after the signal is sent, so it is given a few seconds.
 bool IsGone(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  return stat.empty() || stat.find(") Z ") != std::string::npos;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // This program's children, zombies included.
@@ -63,6 +72,11 @@ const OutputCase kOutputCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunProcessOutput, testing::ValuesIn(kOutputCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunProcess, OutputTextEndsAtTheFirstNul) {
+  const LProcessResult result = RunProcess(u"printf \"d\u00e9j\u00e0\\0tail\"", 20000);
+  EXPECT_EQ(result.OutputText(), u"d\u00e9j\u00e0");
+}
 
 TEST(RunProcess, NoTimeLimitForZeroOrLess) {
   for (const std::int32_t timeout : {0, -1}) {
