@@ -77,6 +77,26 @@ HandleTable& Handles() {
   return table;
 }
 
+template <class Value>
+const Value* FindOption(Int handle, std::map<Int, Value> HandleObject::*options, Int option) {
+  const HandleObject* object = Handles().Find(handle, 0);
+  if (object == nullptr) {
+    return nullptr;
+  }
+  const auto found = (object->*options).find(option);
+  return found == (object->*options).end() ? nullptr : &found->second;
+}
+
+template <class Value>
+Int StoreOption(Int handle, std::map<Int, Value> HandleObject::*options, Int option, Value value) {
+  HandleObject* object = Handles().Find(handle, 0);
+  if (object == nullptr) {
+    return 0;
+  }
+  (object->*options)[option] = std::move(value);
+  return 1;
+}
+
 // Tidy's report levels: errors and unreadable documents are errors, warnings are warnings, the
 // informational, configuration and accessibility reports are "other". The dialogue (summary,
 // footnotes) is not about the document and is left out.
@@ -148,15 +168,12 @@ const Message* FindMessage(Int handle, Int index) {
 }
 
 Int IntegerValue(Int handle, Int value) {
-  const HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return 0;
+  const HandleObject* results = Handles().Find(handle, kResultsKind);
+  if (results != nullptr && value == kMessageCountValue) {
+    return static_cast<Int>(results->messages.size());
   }
-  if (object->kind == kResultsKind && value == kMessageCountValue) {
-    return static_cast<Int>(object->messages.size());
-  }
-  const auto found = object->integers.find(value);
-  return found == object->integers.end() ? 0 : found->second;
+  const Int* stored = FindOption(handle, &HandleObject::integers, value);
+  return stored != nullptr ? *stored : 0;
 }
 
 Int MessageIntegerValue(Int handle, Int value, Int index) {
@@ -203,12 +220,8 @@ ZANTOR_EXPORT Int CSEDisplayHelp(Int, const char*) {
   return 0;
 }
 ZANTOR_EXPORT Int CSEGetFlag(Int handle, Int option) {
-  const HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return 0;
-  }
-  const auto found = object->flags.find(option);
-  return found == object->flags.end() ? 0 : found->second;
+  const Int* stored = FindOption(handle, &HandleObject::flags, option);
+  return stored != nullptr ? *stored : 0;
 }
 ZANTOR_EXPORT Int CSEGetFlag2(Int, Int, Int) {
   return 0;
@@ -265,12 +278,8 @@ ZANTOR_EXPORT Int CSEGetNumberOfHandles(Int kind) {
 }
 // Texts handed out stay valid until their handle is freed or the option is set again.
 ZANTOR_EXPORT Text CSEGetStringW(Int handle, Int value) {
-  const HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return u"";
-  }
-  const auto found = object->strings.find(value);
-  return found == object->strings.end() ? u"" : found->second.c_str();
+  const std::u16string* stored = FindOption(handle, &HandleObject::strings, value);
+  return stored != nullptr ? stored->c_str() : u"";
 }
 ZANTOR_EXPORT Text CSEGetString2W(Int handle, Int value, Int index) {
   const Message* message = FindMessage(handle, index);
@@ -307,35 +316,23 @@ ZANTOR_EXPORT Int CSEReadFromRegistry(Int, Int) {
 // Tidy needs no configuration from the caller: the configuration handle is not consulted, and a
 // job runs even with none.
 ZANTOR_EXPORT Int CSERunJob(Int, Int, Int job, Int) {
-  const HandleObject* job_object = Handles().Find(job, kJobKind);
-  if (job_object == nullptr) {
+  if (Handles().Find(job, kJobKind) == nullptr) {
     return 0;
   }
-  const auto file = job_object->strings.find(kFileOption);
-  std::vector<Message> messages =
-      CheckFile(file == job_object->strings.end() ? std::u16string() : file->second);
+  const std::u16string* file = FindOption(job, &HandleObject::strings, kFileOption);
+  std::vector<Message> messages = CheckFile(file != nullptr ? *file : std::u16string());
   const Int results = Handles().Add(kResultsKind);
   Handles().Find(results, kResultsKind)->messages = std::move(messages);
   return results;
 }
 ZANTOR_EXPORT Int CSESetFlag(Int handle, Int option, Int value, Int) {
-  HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return 0;
-  }
-  object->flags[option] = value;
-  return 1;
+  return StoreOption(handle, &HandleObject::flags, option, value);
 }
 ZANTOR_EXPORT Int CSESetFlag2(Int, Int, Int, Int) {
   return 0;
 }
 ZANTOR_EXPORT Int CSESetInteger(Int handle, Int option, Int value) {
-  HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return 0;
-  }
-  object->integers[option] = value;
-  return 1;
+  return StoreOption(handle, &HandleObject::integers, option, value);
 }
 ZANTOR_EXPORT Int CSESetInteger2(Int, Int, Int, Int) {
   return 0;
@@ -350,12 +347,8 @@ ZANTOR_EXPORT Int CSESetPointer(Int, Int, void*) {
   return 0;
 }
 ZANTOR_EXPORT Int CSESetStringW(Int handle, Int option, Text text) {
-  HandleObject* object = Handles().Find(handle, 0);
-  if (object == nullptr) {
-    return 0;
-  }
-  object->strings[option] = text != nullptr ? text : u"";
-  return 1;
+  return StoreOption(handle, &HandleObject::strings, option,
+                     std::u16string(text != nullptr ? text : u""));
 }
 ZANTOR_EXPORT Int CSESetString3W(Int, Int, Int, Int, Text) {
   return 0;
