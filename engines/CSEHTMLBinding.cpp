@@ -1,6 +1,7 @@
 #include "engines/CSEHTMLBinding.h"
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Registry.h"
 
 namespace zantor {
 
@@ -82,6 +83,15 @@ bool CSEHTMLEngineFunctionsBound() {
   return f.CSEGetNewHandle && f.CSEHTMLConfiguration && f.CSESetInteger && f.CSESetFlag &&
          f.CSESetStringW && f.CSERunJob && f.CSEGetIntegerEZ && f.CSEGetString2W &&
          f.CSEGetInteger2EZ && f.CSEFreeHandle;
+}
+
+std::u16string DefaultCSEHTMLLibraryPath() {
+  const auto key = OpenUserKey(u"Software\\AI Internet Solutions\\CSE HTML Validator v4");
+  std::u16string path;
+  if (key == nullptr || !ReadRegistryText(*key, u"ValidatorEngineDLLFullPath", path)) {
+    return {};
+  }
+  return path;
 }
 
 } // namespace zantor

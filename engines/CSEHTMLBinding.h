@@ -78,4 +78,8 @@ void UnbindCSEHTMLFunctions();
 // All the exports that the engine calls are bound: a library without one of them is not used.
 bool CSEHTMLEngineFunctionsBound();
 
+// The library's path as the validator's own installation records it in the current user's
+// registry, empty when it is not recorded.
+std::u16string DefaultCSEHTMLLibraryPath();
+
 } // namespace zantor

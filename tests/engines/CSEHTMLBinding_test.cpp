@@ -1,6 +1,7 @@
 #include "CSEHTMLTestLibrary.h"
 #include "engines/CSEHTMLBinding.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace zantor {
@@ -64,6 +65,13 @@ TEST(CSEHTMLBinding, UnbindingClearsEveryExport) {
   }
   EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
   EXPECT_EQ(CSEHTMLFunctions().CSEWriteToRegistry, nullptr);
+}
+
+// The user registry is read once per process: this is the only test of this program that opens
+// it, so the file named here is the one read.
+TEST(CSEHTMLBinding, DefaultPathIsTheValidatorsOwnRegistryValue) {
+  setenv("ZANTOR_REGISTRY", ZANTOR_TEST_FIXTURES "/validator-installation.reg", 1);
+  EXPECT_EQ(DefaultCSEHTMLLibraryPath(), u"/opt/cse/cmdlineprocessor.so");
 }
 
 } // namespace
