@@ -2,6 +2,7 @@
 
 #include "batch/ValidatorKind.h"
 #include "core/XercesValidator.h"
+#include "engines/CSEHTMLValidator.h"
 
 namespace zantor {
 
@@ -16,6 +17,8 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
     engine->SetSAXMode(true);
     return engine;
   }
+  case kCSEHTMLValidator:
+    return std::make_unique<LCSEHTMLValidator>();
   default:
     return nullptr;
   }
