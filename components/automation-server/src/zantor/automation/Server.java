@@ -28,10 +28,10 @@ import java.util.List;
  *   <li>{@code VALIDATE path} → {@code OK 1} (valid) or {@code OK 0 message} (invalid; the
  *       message names line and column of the first error).
  *   <li>{@code TRANSFORM inputKind input xslKind xsl outputKind output} with inputKind and xslKind
- *       {@code file} or {@code text}, outputKind {@code file} (output is the path written) or
+ *       {@code file}, {@code text} or {@code none} (not given), outputKind {@code file} (output is the path written) or
  *       {@code string} (output is ignored) → {@code OK} or {@code OK result}; a failure gives
  *       {@code ERR} with Saxon's own message.
- *   <li>{@code QUIT}, or the end of standard input, ends the server.
+ *   <li>{@code QUIT} (no reply), or the end of standard input, ends the server.
  * </ul>
  */
 public final class Server {
@@ -55,7 +55,6 @@ public final class Server {
     while ((line = in.readLine()) != null) {
       List<String> request = decode(line);
       if (request.get(0).equals("QUIT")) {
-        reply(out, List.of("OK"));
         return;
       }
       reply(out, answer(request));

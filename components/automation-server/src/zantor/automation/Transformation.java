@@ -23,6 +23,7 @@ import net.sf.saxon.s9api.Serializer;
 import net.sf.saxon.s9api.XsltCompiler;
 import net.sf.saxon.s9api.XsltExecutable;
 import net.sf.saxon.s9api.XsltTransformer;
+import org.xml.sax.InputSource;
 
 /**
  * The XSLT 2.0 processor, on Saxon-HE. Compiled stylesheets are kept in a small cache, so a
@@ -111,8 +112,10 @@ final class Transformation {
     } else if (kind.equals("text")) {
       key = "text\u0000" + LocalOnly.currentDirectoryUri() + "\u0000" + xsl;
       source = source(kind, xsl);
-    } else {
+    } else if (kind.equals("none")) {
       throw new Failure("No stylesheet was given.");
+    } else {
+      throw new Failure("Unknown stylesheet kind: " + kind);
     }
     XsltExecutable cached = stylesheets.get(key);
     if (cached != null) {
@@ -133,9 +136,12 @@ final class Transformation {
   private static Source source(String kind, String value) throws Failure {
     switch (kind) {
       case "file":
-        return new SAXSource(new LocalOnlyReader(), new org.xml.sax.InputSource(LocalOnly.fileUri(value)));
+        return new SAXSource(new LocalOnlyReader(), new InputSource(LocalOnly.fileUri(value)));
       case "text":
-        return new SAXSource(new LocalOnlyReader(), LocalOnly.text(value, LocalOnly.currentDirectoryUri()));
+        return new SAXSource(
+            new LocalOnlyReader(), LocalOnly.text(value, LocalOnly.currentDirectoryUri()));
+      case "none":
+        throw new Failure("No input document was given.");
       default:
         throw new Failure("Unknown input kind: " + kind);
     }
