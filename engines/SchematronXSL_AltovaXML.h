@@ -43,11 +43,12 @@ public:
   // implementation stylesheet.
   void ChooseImplementation(const LXMLInfo& schema_info);
   void SetTransformFromDisk(bool from_disk) { from_disk_ = from_disk; }
+  // The schema's text when it has one, otherwise its path.
+  const std::u16string& EffectiveSchema() const;
 
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:
-  const std::u16string& EffectiveSchema() const;
   bool FindSchemaFromDocument(const std::u16string& document_path);
   LComStatus SetInput(IAltovaXSLT2& processor) const;
   bool PreProcess(IAltovaXSLT2& processor, LValidateResults& results);
