@@ -1,5 +1,8 @@
 #include "app/EntryPoint.h"
 
+#include "app/BatchMode.h"
+#include "app/PerFileModes.h"
+#include "components/OutsideComponents.h"
 #include "platform/Console.h"
 #include "platform/Text.h"
 
@@ -10,6 +13,7 @@ namespace zantor {
 
 namespace {
 
+constexpr int kExitStartupFailure = 1;
 constexpr int kExitWrongArguments = 2;
 
 void WriteBanner() {
@@ -23,18 +27,38 @@ void WriteUsage(const std::u16string& program) {
              u"-v             : Validate one or more files.\n"
              u"-wf            : Well-formed check on one or more files.\n"
              u"\n"
-             u"See the README of Zantor or run 'man zantor' for more information.");
+             u"See the README of Zantor for more information.");
 }
 
 } // namespace
 
 int RunProgram(int argc, char** argv) {
+  if (!InitialiseConsole()) {
+    WriteError(u"Error: Zantor.exe initialization failed!");
+    return kExitStartupFailure;
+  }
+  RegisterOutsideComponents();
   std::vector<std::u16string> arguments;
   for (int i = 0; i < argc; ++i) {
     arguments.push_back(FromUtf8(argv[i]));
   }
   WriteBanner();
-  WriteUsage(arguments.empty() ? u"zantor" : arguments[0]);
+  const std::u16string program = arguments.empty() ? u"zantor" : arguments[0];
+  if (arguments.size() < 2) {
+    WriteUsage(program);
+    return kExitWrongArguments;
+  }
+  if (arguments.size() == 2) {
+    return RunBatchMode(arguments[1]);
+  }
+  const std::vector<std::u16string> files(arguments.begin() + 2, arguments.end());
+  if (arguments[1] == u"-v") {
+    return RunValidateFiles(files);
+  }
+  if (arguments[1] == u"-wf") {
+    return RunWellFormedFiles(files);
+  }
+  WriteUsage(program);
   return kExitWrongArguments;
 }
 

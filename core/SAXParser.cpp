@@ -1,5 +1,7 @@
 #include "core/SAXParser.h"
 
+#include "platform/Text.h"
+
 namespace zantor {
 
 LSAXParser::LSAXParser() : xercesc::SAX2XMLReaderImpl() {}
@@ -8,8 +10,8 @@ void LSAXParser::doctypeDecl(const xercesc::DTDElementDecl& element, const XMLCh
                              const XMLCh* const system_id, const bool has_internal_subset,
                              const bool has_external_subset) {
   doctype_seen = true;
-  this->public_id = public_id != nullptr ? public_id : u"";
-  this->system_id = system_id != nullptr ? system_id : u"";
+  this->public_id = TextOf(public_id);
+  this->system_id = TextOf(system_id);
   SAX2XMLReaderImpl::doctypeDecl(element, public_id, system_id, has_internal_subset,
                                  has_external_subset);
 }

@@ -5,14 +5,26 @@
 #include "core/XercesPlatform.h"
 
 #include <memory>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
 
 using namespace xercesc;
+
+namespace {
+// A fatal error ends the scan with an exception; errors and warnings pass silently. (Without
+// any handler Xerces-C would swallow fatal errors too, and a malformed file would scan as good.)
+class LFatalErrorHandler : public ErrorHandler {
+public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException&) override {}
+  void fatalError(const SAXParseException& exception) override { throw exception; }
+  void resetErrors() override {}
+};
+} // namespace
 
 bool LXMLInfo::ReferencesSchemaOrDTD() const {
   return has_doctype ||
@@ -32,6 +44,8 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   }
   parser->setContentHandler(handler.get());
   parser->setDTDHandler(handler.get());
+  LFatalErrorHandler error_handler;
+  parser->setErrorHandler(&error_handler);
   parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
   parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
   parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);

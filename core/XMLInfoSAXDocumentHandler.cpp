@@ -38,10 +38,6 @@ std::u16string DeclaredPrefix(std::u16string_view name) {
   return colon == 5 ? std::u16string(name.substr(6)) : std::u16string();
 }
 
-std::u16string Text(const XMLCh* text) {
-  return text != nullptr ? text : u"";
-}
-
 } // namespace
 
 LXMLInfoSAXDocumentHandler::LXMLInfoSAXDocumentHandler(LXMLInfo& info, std::u16string pi_name)
@@ -51,7 +47,7 @@ void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* c
                                               const XMLCh* const qname,
                                               const xercesc::Attributes& attributes) {
   ++depth_;
-  OpenElement element{Text(qname), 0, {}};
+  OpenElement element{TextOf(qname), 0, {}};
   if (!element_stack_.empty()) {
     element.position = element_stack_.back().child_counts[element.qname]++;
   }
@@ -75,8 +71,8 @@ void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* c
 
 void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& attributes) {
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-    const std::u16string name = Text(attributes.getQName(i));
-    const std::u16string value = Text(attributes.getValue(i));
+    const std::u16string name = TextOf(attributes.getQName(i));
+    const std::u16string value = TextOf(attributes.getValue(i));
     if (IsNamespaceDeclaration(name) && IsSchemaInstanceNamespace(value)) {
       record_.has_xsi = true;
       record_.xsi_attribute_index = static_cast<std::int32_t>(i);
@@ -102,11 +98,11 @@ void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& a
 
 void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attributes& attributes) {
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-    const std::u16string name = Text(attributes.getQName(i));
+    const std::u16string name = TextOf(attributes.getQName(i));
     if (!IsNamespaceDeclaration(name)) {
       continue;
     }
-    const std::u16string value = Text(attributes.getValue(i));
+    const std::u16string value = TextOf(attributes.getValue(i));
     const std::u16string prefix = DeclaredPrefix(name);
     record_.ns_prefixes.push_back(prefix);
     record_.ns_uris.push_back(value);
@@ -153,8 +149,8 @@ void LXMLInfoSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* con
 
 void LXMLInfoSAXDocumentHandler::processingInstruction(const XMLCh* const target,
                                                        const XMLCh* const data) {
-  const std::u16string target_text = Text(target);
-  const std::u16string data_text = Text(data);
+  const std::u16string target_text = TextOf(target);
+  const std::u16string data_text = TextOf(data);
   if (!pi_name_.empty() && target_text == pi_name_) {
     record_.has_pi = true;
     const auto first = data_text.find_first_not_of(u'"');

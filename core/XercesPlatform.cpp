@@ -2,7 +2,6 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
 
 namespace zantor {
@@ -10,8 +9,10 @@ namespace zantor {
 using namespace xercesc;
 
 namespace {
-// Far above what any real document declares, far below what exhausts memory.
-constexpr XMLSize_t kEntityExpansionLimit = 100000;
+// Entity references expanded in one parse, nested ones included. Far above what hand-written
+// documents use; a "billion laughs" document hits it within a fraction of a second (the cost of
+// reaching the limit grows faster than linearly, so it is not set higher).
+constexpr XMLSize_t kEntityExpansionLimit = 50000;
 } // namespace
 
 LXercesPlatform::LXercesPlatform() {
@@ -35,11 +36,6 @@ SecurityManager* SharedSecurityManager() {
   static SecurityManager manager;
   manager.setEntityExpansionLimit(kEntityExpansionLimit);
   return &manager;
-}
-
-std::u16string MessageOf(const XMLException& exception) {
-  const XMLCh* message = exception.getMessage();
-  return message == nullptr ? std::u16string() : std::u16string(message);
 }
 
 } // namespace zantor

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <string>
-
 namespace xercesc_3_2 {
 class SecurityManager;
-class XMLException;
 } // namespace xercesc_3_2
 
 namespace zantor {
@@ -31,8 +28,5 @@ private:
 // The security manager that every parser of outside input carries: it bounds entity expansion,
 // so a "billion laughs" document ends in an error, not in an exhausted machine.
 xercesc_3_2::SecurityManager* SharedSecurityManager();
-
-// The message of a Xerces-C exception as UTF-16 text.
-std::u16string MessageOf(const xercesc_3_2::XMLException& exception);
 
 } // namespace zantor

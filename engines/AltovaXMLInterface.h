@@ -33,7 +33,10 @@ public:
   virtual LComStatus SetInputXMLFromText(std::u16string_view text) = 0;
   // The empty name clears the stylesheet file name.
   virtual LComStatus SetXSLFileName(std::u16string_view path) = 0;
-  virtual LComStatus SetXSLFromText(std::u16string_view text) = 0;
+  // `base_path` (a file path; empty: none) is where the stylesheet's relative references
+  // (imports, includes, document()) resolve, as if the text had been read from that file.
+  virtual LComStatus SetXSLFromText(std::u16string_view text,
+                                    std::u16string_view base_path = {}) = 0;
   virtual LComStatus Execute(std::u16string_view output_path) = 0;
   virtual LComStatus ExecuteAndGetResultAsString(std::u16string& result) = 0;
   virtual LComStatus GetLastErrorMessage(std::u16string& message) = 0;

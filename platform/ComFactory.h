@@ -2,17 +2,25 @@
 
 #include "platform/ComObject.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Creation of outside components by class identifier, as a COM client does it. A class is
 // available when a creator has been registered for it; creation of any other class fails.
 namespace zantor {
 
 using LComCreator = LComRef<LComObject> (*)();
+// A creator of a class served by a local server process; `server_command` is the server's
+// program and arguments, empty for the class's built-in server.
+using LComServerCreator =
+    LComRef<LComObject> (*)(const std::vector<std::u16string>& server_command);
 
 // Installs the built-in implementation of a class ("{533BAC07-...}" form, compared without
 // regard to case); a later registration replaces an earlier one.
 void RegisterComClass(std::u16string_view class_id, LComCreator creator);
+// The same for a class served by a local server process.
+void RegisterComLocalServer(std::u16string_view class_id, LComServerCreator creator);
 
 // A new object of the class, or nothing when the class is not installed or its creation failed.
 LComRef<LComObject> CreateComObject(std::u16string_view class_id);

@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include <clocale>
 #include <cstdio>
 
 namespace zantor {
@@ -14,6 +15,11 @@ void WriteLine(std::FILE* stream, std::u16string_view text) {
   std::fflush(stream);
 }
 } // namespace
+
+bool InitialiseConsole() {
+  // Only the character type: times and numbers keep the C locale's forms.
+  return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr;
+}
 
 void WriteOut(std::u16string_view text) {
   WriteLine(stdout, text);

@@ -7,6 +7,10 @@
 // text that ends in "\n" itself is followed by an empty line.
 namespace zantor {
 
+// Sets the process up for UTF-8 text at the operating-system boundary (console, file names
+// handed to libraries); false when that is impossible.
+bool InitialiseConsole();
+
 void WriteOut(std::u16string_view text);
 void WriteError(std::u16string_view text);
 

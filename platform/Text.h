@@ -25,6 +25,11 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 
 std::u16string ToText(std::int64_t number);
 
+// A text handed over as a zero-terminated pointer (Xerces-C's XMLCh*), empty for null.
+inline std::u16string TextOf(const char16_t* text) {
+  return text != nullptr ? text : u"";
+}
+
 // The C library's wcstol in base 10: leading blanks and a sign, digits up to the first
 // non-digit, 0 when there are none; out-of-range values saturate as strtol's do.
 long ParseLong(std::u16string_view text);

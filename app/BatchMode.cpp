@@ -1,0 +1,120 @@
+#include "app/BatchMode.h"
+
+#include "app/RegistrySettings.h"
+#include "batch/BatchSettings.h"
+#include "batch/BatchValidation.h"
+#include "batch/XercesValidatorOutput.h"
+#include "core/XercesPlatform.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "tasks/TaskEngine.h"
+
+#include <memory>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+constexpr int kExitNormal = 0;
+constexpr int kExitNoDOMImplementation = 4;
+constexpr int kExitNoLogPath = 5;
+constexpr int kExitSettingsNotLoaded = 6;
+constexpr int kExitSettingsNotFound = 7;
+constexpr int kExitRunFailed = 8;
+
+struct LDocumentReleaser {
+  void operator()(DOMDocument* document) const { document->release(); }
+};
+
+// Sets up the log writer, runs the batch and writes the final log document.
+int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
+  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  if (implementation == nullptr) {
+    return kExitNoDOMImplementation;
+  }
+  std::unique_ptr<DOMDocument, LDocumentReleaser> document(implementation->createDocument());
+  if (!document) {
+    return kExitNormal;
+  }
+  DOMElement* root = document->createElement(u"log");
+  document->appendChild(root);
+
+  const std::u16string log_path = settings.GetLogDocumentPath();
+  LXercesValidatorOutput output(document.get());
+  output.omit_time = settings.GetOmitTime();
+  output.omit_results = settings.GetOmitResults();
+  output.SetRootElement(root);
+  output.SetErrorLimit(settings.GetErrorLimit());
+  output.SetUseXInclude(settings.GetLogUseXInclude());
+  output.SetLogPath(log_path);
+  LTaskEngine task_engine;
+  LBatchValidation batch(&task_engine);
+  batch.SetWorkFolder(PrepareWorkFolder());
+  batch.SetXSVFolder(registry.xsv_folder);
+
+  int exit_code = kExitNormal;
+  if (!batch.Run(settings, &output, nullptr, registry.schematron,
+                 registry.schematron_transform_from_disk)) {
+    WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
+    exit_code = kExitRunFailed;
+  }
+  if (!output.WriteFinalDocument(log_path)) {
+    WriteError(u"Error: Unable to write log file to " + log_path + u"\n");
+  }
+  if (settings.GetNotifyFinish()) {
+    ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
+  }
+  return exit_code;
+}
+
+} // namespace
+
+std::u16string PrepareWorkFolder() {
+  std::u16string folder = UserDataFolder();
+  if (folder.empty()) {
+    return folder;
+  }
+  for (const char16_t* level : {u"razadavuvaviz", u"Zantorix"}) {
+    const std::u16string next = folder + u"/" + level;
+    if (!EnsureFolder(next)) {
+      break;
+    }
+    folder = next;
+  }
+  return folder + u"/";
+}
+
+int RunBatchMode(const std::u16string& settings_argument) {
+  const std::u16string settings_path = CompletePath(settings_argument);
+  if (!PathExists(settings_path)) {
+    WriteError(u"Error: Unable to find the settings xml file " + settings_path + u"\n");
+    return kExitSettingsNotFound;
+  }
+  LRegistrySettings registry;
+  registry.SetKeyPath(u"Software\\Zantorix");
+  registry.Read();
+  // A settings file that exists but cannot be read is a failure, not a quiet success.
+  if (!CanReadWholeFile(settings_path)) {
+    WriteError(u"Error: Unable to read the settings xml file " + settings_path + u"\n");
+    return kExitSettingsNotLoaded;
+  }
+  LXercesPlatform platform;
+  LBatchSettings settings;
+  if (!settings.Load(settings_path)) {
+    WriteError(u"Error: Unable to parse the settings xml file!\n");
+    return kExitSettingsNotLoaded;
+  }
+  if (settings.GetLogDocumentPath().empty()) {
+    WriteError(u"Error: The settings xml does not specify a path for the log file!\n");
+    return kExitNoLogPath;
+  }
+  return RunLoadedBatch(settings, registry);
+}
+
+} // namespace zantor

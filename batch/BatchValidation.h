@@ -1,0 +1,55 @@
+#pragma once
+
+#include "batch/BatchSettings.h"
+#include "batch/EngineTable.h"
+#include "batch/FileWalkerBase.h"
+#include "batch/ValidatorOutputBase.h"
+#include "batch/XMLSpyAutomation.h"
+#include "core/ValidatorBase.h"
+#include "tasks/TaskEngine.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zantor {
+
+// Handles each file that a walker offers: checks it with the unit's engine and hands the results
+// to the log writer when the logging rule admits them. One per walked source.
+class LValidateBatchRun : public LFileWalkerCallBack {
+public:
+  LValidateBatchRun(LValidatorBase* engine, LValidatorOutputBase* output,
+                    const LBatchSettings* settings)
+      : engine(engine), output(output), settings(settings) {}
+
+  bool OnFile(const std::u16string& path) override;
+
+private:
+  LValidatorBase* engine;
+  LValidatorOutputBase* output;
+  const LBatchSettings* settings;
+  std::uint32_t file_counter = 0;
+};
+
+// Runs a whole batch: the units in order, each with the engine it names, then the log task.
+class LBatchValidation {
+public:
+  explicit LBatchValidation(LTaskEngine* task_engine) : task_engine(task_engine) {}
+  virtual ~LBatchValidation() = default;
+
+  void SetXSVFolder(const std::u16string& folder) { xsv_folder = folder; }
+  void SetWorkFolder(const std::u16string& folder) { work_folder = folder; }
+
+  // False when the log task failed; its reason is then the error text.
+  bool Run(const LBatchSettings& settings, LValidatorOutputBase* output,
+           LComRef<IXMLSpyApplication> xmlspy, const LSchematronSettings& schematron,
+           bool schematron_transform_from_disk);
+  const std::u16string& GetErrorText() const { return error_text; }
+
+private:
+  std::u16string xsv_folder;
+  std::u16string work_folder;
+  std::u16string error_text;
+  LTaskEngine* task_engine;
+};
+
+} // namespace zantor

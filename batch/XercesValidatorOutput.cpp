@@ -1,0 +1,185 @@
+#include "batch/XercesValidatorOutput.h"
+
+#include "batch/ValidationBatchUnit.h"
+#include "batch/ValidatorKind.h"
+#include "core/DOMWriting.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <string>
+#include <xercesc/dom/DOMCDATASection.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+constexpr const char16_t* kXIncludeNamespace = u"http://www.w3.org/2001/XInclude";
+
+const char16_t* BooleanText(bool value) {
+  return value ? u"true" : u"false";
+}
+
+const char16_t* TypeName(std::int32_t type) {
+  switch (type) {
+  case 0:
+    return u"undefined";
+  case 1:
+    return u"warning";
+  case 2:
+    return u"error";
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
+std::u16string LXercesValidatorOutput::SideFilePath(const std::u16string& log_path,
+                                                    std::int32_t counter) {
+  const std::u16string insertion = u"_files" + ToText(counter);
+  const auto name_start =
+      log_path.rfind(u'/') == std::u16string::npos ? 0 : log_path.rfind(u'/') + 1;
+  const auto dot = log_path.rfind(u'.');
+  if (dot == std::u16string::npos || dot <= name_start) {
+    return log_path + insertion;
+  }
+  return log_path.substr(0, dot) + insertion + log_path.substr(dot);
+}
+
+bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
+  if (document == nullptr || root_element == nullptr) {
+    return true;
+  }
+  DOMElement* unit_element = document->createElement(u"batch_unit");
+  if ((unit.GetKind() & LBatchUnit::kValidationUnit) != 0) {
+    const auto& validation_unit = static_cast<const LValidationBatchUnit&>(unit);
+    unit_element->setAttribute(
+        u"validator",
+        std::u16string(ValidatorKindName(validation_unit.GetValidatorKind())).c_str());
+  }
+  unit_element->setAttribute(u"time", FormatLocalTime(CurrentTime()).c_str());
+
+  DOMElement* folder = document->createElement(u"folder");
+  if (const LBatchFolderSettings* settings = unit.GetFolderSettings()) {
+    folder->setAttribute(u"path", settings->folder.c_str());
+    folder->setAttribute(u"subfolders", BooleanText(settings->subfolders));
+  }
+  unit_element->appendChild(folder);
+  DOMElement* project = document->createElement(u"xmlspyproject");
+  if (const LBatchXMLSpyProjectSettings* settings = unit.GetXMLSpyProjectSettings()) {
+    project->setAttribute(u"subfolders", BooleanText(settings->subfolders));
+  }
+  unit_element->appendChild(project);
+  current_unit = unit_element;
+
+  if (use_xinclude) {
+    side_file_path = SideFilePath(log_path, side_file_counter++);
+    DOMElement* include = document->createElementNS(kXIncludeNamespace, u"xi:include");
+    include->setAttribute(u"href", FileNameOf(side_file_path).c_str());
+    include->setAttribute(u"encoding", u"UTF-8");
+    unit_element->appendChild(include);
+  }
+  root_element->appendChild(unit_element);
+  return true;
+}
+
+DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEntry& entry) const {
+  DOMElement* result = document->createElement(u"result");
+  if (const char16_t* type = TypeName(entry.type)) {
+    result->setAttribute(u"type", type);
+  }
+  DOMElement* position = document->createElement(u"position");
+  position->setAttribute(u"line", ToText(entry.line).c_str());
+  position->setAttribute(u"col", ToText(entry.column).c_str());
+  result->appendChild(position);
+  DOMElement* description = document->createElement(u"description");
+  if (!entry.description.empty()) {
+    description->appendChild(document->createCDATASection(entry.description.c_str()));
+  }
+  result->appendChild(description);
+  if (!entry.xpath.empty()) {
+    DOMElement* xpath = document->createElement(u"xpath");
+    xpath->appendChild(document->createTextNode(entry.xpath.c_str()));
+    result->appendChild(xpath);
+  }
+  return result;
+}
+
+DOMElement* LXercesValidatorOutput::CreateFileElement(const LValidateResults& results) const {
+  DOMElement* file = document->createElement(u"file");
+  file->setAttribute(u"path", results.path.c_str());
+  file->setAttribute(u"done", BooleanText(results.done));
+  if (results.well_formed_only) {
+    file->setAttribute(u"well_formed", BooleanText(results.well_formed));
+  } else {
+    file->setAttribute(u"is_schema", BooleanText(results.is_schema));
+    file->setAttribute(u"schema_dtd_ref", BooleanText(results.schema_dtd_ref));
+    file->setAttribute(u"valid", BooleanText(results.valid));
+  }
+  if (!omit_time) {
+    file->setAttribute(u"time", FormatLocalTime(results.time).c_str());
+  }
+  DOMElement* general = document->createElement(u"general");
+  general->appendChild(document->createTextNode(results.general.c_str()));
+  file->appendChild(general);
+  if (!omit_results && results.GetResultCount() > 0) {
+    DOMElement* list = document->createElement(u"results");
+    ForEachResult(
+        results,
+        [&](const LValidateResultEntry& entry) { list->appendChild(CreateResultElement(entry)); },
+        error_limit);
+    file->appendChild(list);
+  }
+  return file;
+}
+
+bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
+  if (current_unit == nullptr) {
+    return false;
+  }
+  DOMElement* file = nullptr;
+  try {
+    file = CreateFileElement(results);
+  } catch (...) {
+    return false;
+  }
+  if (!use_xinclude) {
+    current_unit->appendChild(file);
+    return true;
+  }
+  if (!side_file_path.empty()) {
+    std::string bytes;
+    // A side file that cannot be written loses only its own copy; the run goes on.
+    if (SerializeNode(file, LDeclarationForm::kShort, bytes)) {
+      AppendToFile(side_file_path, bytes);
+    }
+  }
+  file->release();
+  return true;
+}
+
+void LXercesValidatorOutput::Save(const std::u16string& path) {
+  if (document == nullptr || current_unit == nullptr) {
+    return;
+  }
+  DOMElement* marker = document->createElement(u"file");
+  current_unit->appendChild(marker);
+  std::string bytes;
+  if (SerializeNode(document, LDeclarationForm::kShort, bytes)) {
+    WriteFileAtomically(path, bytes);
+  }
+  current_unit->removeChild(marker)->release();
+}
+
+bool LXercesValidatorOutput::WriteFinalDocument(const std::u16string& path) const {
+  std::string bytes;
+  return document != nullptr && SerializeNode(document, LDeclarationForm::kStandard, bytes) &&
+         WriteFileAtomically(path, bytes);
+}
+
+} // namespace zantor

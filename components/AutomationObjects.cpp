@@ -1,0 +1,118 @@
+#include "components/AutomationObjects.h"
+
+#include "platform/Paths.h"
+
+#include <utility>
+
+namespace zantor {
+
+LAutomationApplication::LAutomationApplication(
+    std::shared_ptr<LAutomationServerConnection> connection)
+    : connection_(std::move(connection)) {}
+
+LComStatus LAutomationApplication::GetXSLT2(LComRef<IAltovaXSLT2>& processor) {
+  processor = MakeComObject<LAutomationXSLT2>(connection_);
+  return kComOk;
+}
+
+LComStatus LAutomationApplication::GetXMLValidator(LComRef<IAltovaXMLValidator>& validator) {
+  validator = MakeComObject<LAutomationXMLValidator>(connection_);
+  return kComOk;
+}
+
+LAutomationXMLValidator::LAutomationXMLValidator(
+    std::shared_ptr<LAutomationServerConnection> connection)
+    : connection_(std::move(connection)) {}
+
+// Paths are completed here: the server's current directory is the one the program had when the
+// server started.
+LComStatus LAutomationXMLValidator::SetInputXMLFileName(std::u16string_view path) {
+  input_ = CompletePath(path);
+  return kComOk;
+}
+
+LComStatus LAutomationXMLValidator::IsValid(std::int16_t& valid) {
+  valid = 0;
+  std::vector<std::u16string> reply;
+  if (!connection_->Call({u"VALIDATE", input_}, reply)) {
+    last_error_ = reply.front();
+    return kComFail;
+  }
+  if (reply.empty() || reply.front() != u"0") {
+    valid = -1; // VARIANT_TRUE
+    return kComOk;
+  }
+  last_error_ = reply.size() > 1 ? reply[1] : std::u16string();
+  return kComOk;
+}
+
+LComStatus LAutomationXMLValidator::GetLastErrorMessage(std::u16string& message) {
+  message = last_error_;
+  return kComOk;
+}
+
+LAutomationXSLT2::LAutomationXSLT2(std::shared_ptr<LAutomationServerConnection> connection)
+    : connection_(std::move(connection)) {}
+
+LComStatus LAutomationXSLT2::SetInputXMLFileName(std::u16string_view path) {
+  input_kind_ = u"file";
+  input_ = CompletePath(path);
+  return kComOk;
+}
+
+LComStatus LAutomationXSLT2::SetInputXMLFromText(std::u16string_view text) {
+  input_kind_ = u"text";
+  input_ = text;
+  return kComOk;
+}
+
+LComStatus LAutomationXSLT2::SetXSLFileName(std::u16string_view path) {
+  xsl_kind_ = path.empty() ? u"none" : u"file";
+  xsl_ = CompletePath(path);
+  return kComOk;
+}
+
+LComStatus LAutomationXSLT2::SetXSLFromText(std::u16string_view text) {
+  xsl_kind_ = u"text";
+  xsl_ = text;
+  return kComOk;
+}
+
+LComStatus LAutomationXSLT2::Execute(std::u16string_view output_path) {
+  std::vector<std::u16string> reply;
+  return Transform(u"file", CompletePath(output_path), reply);
+}
+
+LComStatus LAutomationXSLT2::ExecuteAndGetResultAsString(std::u16string& result) {
+  std::vector<std::u16string> reply;
+  const LComStatus status = Transform(u"string", {}, reply);
+  result = ComFailed(status) || reply.empty() ? std::u16string() : reply.front();
+  return status;
+}
+
+LComStatus LAutomationXSLT2::GetLastErrorMessage(std::u16string& message) {
+  message = last_error_;
+  return kComOk;
+}
+
+LComStatus LAutomationXSLT2::Transform(std::u16string_view output_kind, std::u16string_view output,
+                                       std::vector<std::u16string>& reply) {
+  if (!connection_->Call({u"TRANSFORM", input_kind_, input_, xsl_kind_, xsl_,
+                          std::u16string(output_kind), std::u16string(output)},
+                         reply)) {
+    last_error_ = reply.front();
+    return kComFail;
+  }
+  return kComOk;
+}
+
+LComRef<LComObject> CreateAutomationApplication(const std::vector<std::u16string>& server_command) {
+  std::u16string error;
+  auto connection = LAutomationServerConnection::Acquire(server_command, error);
+  if (!connection) {
+    return nullptr;
+  }
+  return MakeComObject<LAutomationApplication>(std::move(connection));
+}
+
+} // namespace zantor

@@ -1,0 +1,189 @@
+#include "components/AutomationServerConnection.h"
+
+#include "platform/Paths.h"
+#include "platform/ServerProcess.h"
+#include "platform/Text.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace zantor {
+
+namespace {
+
+constexpr int kStartUpTimeoutMs = 60'000;
+constexpr long kDefaultReplyTimeoutSeconds = 300;
+constexpr std::u16string_view kJarName = u"zantor-automation-server.jar";
+
+int ReplyTimeoutMs() {
+  const char* configured = std::getenv("ZANTOR_AUTOMATION_TIMEOUT");
+  const long seconds = configured == nullptr ? 0 : ParseLong(FromUtf8(configured));
+  return static_cast<int>(
+      (seconds > 0 && seconds < 86'400 ? seconds : kDefaultReplyTimeoutSeconds) * 1000);
+}
+
+std::u16string JarPath() {
+  if (const char* configured = std::getenv("ZANTOR_AUTOMATION_JAR");
+      configured != nullptr && *configured != '\0') {
+    return FromUtf8(configured);
+  }
+  return ExecutableDirectory() + u"/" + std::u16string(kJarName);
+}
+
+struct LSharedServer {
+  std::vector<std::u16string> command;
+  std::weak_ptr<LAutomationServerConnection> connection;
+};
+
+LSharedServer& Shared() {
+  static LSharedServer shared;
+  return shared;
+}
+
+} // namespace
+
+std::string EncodeServerMessage(const std::vector<std::u16string>& fields) {
+  std::u16string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) {
+      line += u'\t';
+    }
+    for (const char16_t c : fields[i]) {
+      switch (c) {
+      case u'\\':
+        line += u"\\\\";
+        break;
+      case u'\t':
+        line += u"\\t";
+        break;
+      case u'\n':
+        line += u"\\n";
+        break;
+      case u'\r':
+        line += u"\\r";
+        break;
+      default:
+        line += c;
+      }
+    }
+  }
+  return ToUtf8(line) + '\n';
+}
+
+std::vector<std::u16string> DecodeServerMessage(std::string_view line) {
+  const std::u16string text = FromUtf8(line);
+  std::vector<std::u16string> fields(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\t') {
+      fields.emplace_back();
+    } else if (c == u'\\' && i + 1 < text.size()) {
+      const char16_t escaped = text[++i];
+      fields.back() += escaped == u't'   ? u'\t'
+                       : escaped == u'n' ? u'\n'
+                       : escaped == u'r' ? u'\r'
+                                         : escaped;
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::u16string> LAutomationServerConnection::BuiltInCommand() {
+  // A small heap and the fast start-up options: the server lives for one program run and
+  // mostly waits for requests.
+  return {u"java",
+          u"-Xshare:auto",
+          u"-XX:TieredStopAtLevel=1",
+          u"-XX:+UseSerialGC",
+          u"-Xss8m",
+          u"-Xms16m",
+          u"-Xmx512m",
+          u"-XX:-UsePerfData",
+          u"-Djava.awt.headless=true",
+          u"-jar",
+          JarPath()};
+}
+
+std::shared_ptr<LAutomationServerConnection>
+LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
+                                     std::u16string& error) {
+  LSharedServer& shared = Shared();
+  const auto wanted = command.empty() ? BuiltInCommand() : command;
+  if (auto running = shared.connection.lock(); running && shared.command == wanted) {
+    return running;
+  }
+  if (command.empty() && !PathExists(wanted.back())) {
+    error = u"The automation server is not installed: " + wanted.back();
+    return nullptr;
+  }
+  auto process = LServerProcess::Start(wanted, error);
+  if (!process) {
+    return nullptr;
+  }
+  std::shared_ptr<LAutomationServerConnection> connection(
+      new LAutomationServerConnection(std::move(process)));
+  std::vector<std::u16string> greeting;
+  if (!connection->Call({u"HELLO"}, greeting)) {
+    error = u"The automation server did not start: " + greeting.front();
+    return nullptr;
+  }
+  shared.command = wanted;
+  shared.connection = connection;
+  return connection;
+}
+
+LAutomationServerConnection::LAutomationServerConnection(std::unique_ptr<LServerProcess> process)
+    : process_(std::move(process)) {}
+
+LAutomationServerConnection::~LAutomationServerConnection() {
+  if (process_ && failure_.empty()) {
+    process_->Write(EncodeServerMessage({u"QUIT"}));
+  }
+}
+
+void LAutomationServerConnection::Fail(std::u16string message) {
+  failure_ = std::move(message);
+  process_->Kill();
+}
+
+bool LAutomationServerConnection::Call(const std::vector<std::u16string>& request,
+                                       std::vector<std::u16string>& reply) {
+  reply.clear();
+  if (failure_.empty() && !process_->Write(EncodeServerMessage(request))) {
+    Fail(u"The automation server has ended unexpectedly.");
+  }
+  std::string line;
+  if (failure_.empty()) {
+    const bool greeting = request.front() == u"HELLO";
+    switch (process_->ReadLine(line, greeting ? kStartUpTimeoutMs : ReplyTimeoutMs())) {
+    case LServerReply::kLine:
+      break;
+    case LServerReply::kTimedOut:
+      Fail(u"The automation server did not answer in time and was stopped.");
+      break;
+    case LServerReply::kEnded:
+      Fail(u"The automation server has ended unexpectedly.");
+      break;
+    }
+  }
+  if (failure_.empty()) {
+    reply = DecodeServerMessage(line);
+    const std::u16string status = std::move(reply.front());
+    reply.erase(reply.begin());
+    if (status == u"OK") {
+      return true;
+    }
+    if (status == u"ERR" && !reply.empty()) {
+      reply.resize(1);
+      return false;
+    }
+    // A server that says something else is out of step with its client for good.
+    Fail(u"The automation server gave a reply that cannot be read: " + FromUtf8(line));
+  }
+  reply.assign(1, failure_);
+  return false;
+}
+
+} // namespace zantor

@@ -1,0 +1,350 @@
+#include "components/MSXMLDocument.h"
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <fstream>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace zantor {
+
+namespace {
+
+constexpr char kSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr char kSchemaNamespace[] = "http://www.w3.org/2001/XMLSchema";
+
+const xmlChar* XmlText(const char* text) {
+  return reinterpret_cast<const xmlChar*>(text);
+}
+
+const xmlChar* XmlText(const std::string& text) {
+  return XmlText(text.c_str());
+}
+
+template <auto Free> struct LFreeWith {
+  template <class T> void operator()(T* object) const { Free(object); }
+};
+struct LFreeText {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using LDocument = std::unique_ptr<xmlDoc, LFreeWith<xmlFreeDoc>>;
+using LParserContext = std::unique_ptr<xmlParserCtxt, LFreeWith<xmlFreeParserCtxt>>;
+using LSchemaParserContext =
+    std::unique_ptr<xmlSchemaParserCtxt, LFreeWith<xmlSchemaFreeParserCtxt>>;
+using LSchema = std::unique_ptr<xmlSchema, LFreeWith<xmlSchemaFree>>;
+using LSchemaValidContext = std::unique_ptr<xmlSchemaValidCtxt, LFreeWith<xmlSchemaFreeValidCtxt>>;
+using LText = std::unique_ptr<xmlChar, LFreeText>;
+
+// libxml2 2.12 made the error argument of the error callbacks const; take whichever form the
+// installed version declares.
+template <class Callback> struct LErrorArgumentOf;
+template <class Data, class Error> struct LErrorArgumentOf<void (*)(Data, Error)> {
+  using type = Error;
+};
+using LErrorArgument = LErrorArgumentOf<xmlStructuredErrorFunc>::type;
+
+struct LMessage {
+  bool found = false;
+  std::string text;
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+// The first error of one load, which is what the parse error reports. Warnings do not make a
+// load fail; the first one is kept because it may be the only word on why a file could not be
+// read (libxml2 reports a missing file as a warning).
+struct LFirstError {
+  LMessage error;
+  LMessage warning;
+
+  bool Found() const { return error.found; }
+
+  void Record(const std::string& text, const char* file = nullptr, int line = 0, int column = 0,
+              bool is_warning = false) {
+    LMessage& message = is_warning ? warning : error;
+    if (message.found) {
+      return;
+    }
+    message = {true, text.substr(0, text.find_last_not_of(" \t\r\n") + 1),
+               file != nullptr ? file : "", line, column};
+  }
+
+  // A step failed: its error stands if one was recorded, else the first warning, else `reason`.
+  void Fail(const std::string& reason) {
+    if (!error.found) {
+      error = warning.found ? warning : LMessage{true, reason, {}, 0, 0};
+    }
+  }
+};
+
+void RecordError(void* first_error, LErrorArgument error) {
+  // "No DTD found" only says that validation had no DTD to check against; a document without a
+  // DTD is not invalid for that.
+  if (error == nullptr || error->code == XML_DTD_NO_DTD) {
+    return;
+  }
+  static_cast<LFirstError*>(first_error)
+      ->Record(error->message != nullptr ? error->message : "", error->file, error->line,
+               error->int2, error->level < XML_ERR_ERROR);
+}
+
+// The parser hands its own context to the callback, so the capture rides in its _private slot.
+void RecordParserError(void* parser_context, LErrorArgument error) {
+  RecordError(static_cast<xmlParserCtxtPtr>(parser_context)->_private, error);
+}
+
+// libxml2 resolves external entities, DTDs and schema documents through one process-wide loader,
+// also for the parser contexts that the schema compiler makes itself. For the time of a load
+// ours stands in front of it: it refuses every network address, so nothing is fetched whatever
+// options an inner context carries, and hands local files on. It also gives each inner context
+// the load's error capture, which would otherwise print that context's errors on the console.
+thread_local LFirstError* loading_errors = nullptr;
+thread_local xmlExternalEntityLoader local_file_loader = nullptr;
+
+xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
+  if (url != nullptr && IsNetworkAddress(FromUtf8(url))) {
+    loading_errors->Record(std::string("The external resource \"") + url +
+                           "\" was not read: only local files are read, nothing is fetched "
+                           "from the network.");
+    return nullptr;
+  }
+  if (context != nullptr && context->sax != nullptr && context->sax->serror == nullptr &&
+      context->_private == nullptr) {
+    context->_private = loading_errors;
+    context->sax->serror = RecordParserError;
+  }
+  return local_file_loader(url, id, context);
+}
+
+class LLocalEntityScope {
+public:
+  explicit LLocalEntityScope(LFirstError& errors) : previous_(xmlGetExternalEntityLoader()) {
+    loading_errors = &errors;
+    local_file_loader = previous_;
+    xmlSetExternalEntityLoader(LoadLocalEntity);
+  }
+  ~LLocalEntityScope() {
+    xmlSetExternalEntityLoader(previous_);
+    loading_errors = nullptr;
+  }
+  LLocalEntityScope(const LLocalEntityScope&) = delete;
+  LLocalEntityScope& operator=(const LLocalEntityScope&) = delete;
+
+private:
+  xmlExternalEntityLoader previous_;
+};
+
+struct LSchemaHint {
+  bool has_namespace = false;
+  std::string name_space;
+  std::string location;
+};
+
+std::vector<std::string> Tokens(const xmlChar* text) {
+  std::istringstream stream(reinterpret_cast<const char*>(text));
+  std::vector<std::string> tokens;
+  for (std::string token; stream >> token;) {
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+LText SchemaInstanceAttribute(xmlNodePtr element, const char* name) {
+  return LText(xmlGetNsProp(element, XmlText(name), XmlText(kSchemaInstanceNamespace)));
+}
+
+// The hints of the root element: namespace and location pairs of schemaLocation (a last
+// unpaired token names no schema) and the location of noNamespaceSchemaLocation.
+std::vector<LSchemaHint> SchemaHints(xmlNodePtr root) {
+  std::vector<LSchemaHint> hints;
+  if (root == nullptr) {
+    return hints;
+  }
+  if (const LText pairs = SchemaInstanceAttribute(root, "schemaLocation")) {
+    const std::vector<std::string> tokens = Tokens(pairs.get());
+    for (std::size_t i = 0; i + 1 < tokens.size(); i += 2) {
+      hints.push_back({true, tokens[i], tokens[i + 1]});
+    }
+  }
+  if (const LText location = SchemaInstanceAttribute(root, "noNamespaceSchemaLocation")) {
+    for (const std::string& token : Tokens(location.get())) {
+      hints.push_back({false, {}, token});
+    }
+  }
+  return hints;
+}
+
+// libxml2 validates a document against one compiled schema. One schema document that imports
+// every hinted namespace (and includes the schema without a namespace) combines them all; it
+// takes the document's address as its own, so relative locations resolve against the document.
+LDocument CombinedSchemaDocument(const std::vector<LSchemaHint>& hints, const xmlChar* base) {
+  LDocument schema_document(xmlNewDoc(XmlText("1.0")));
+  if (schema_document == nullptr) {
+    return nullptr;
+  }
+  xmlNodePtr root = xmlNewDocNode(schema_document.get(), nullptr, XmlText("schema"), nullptr);
+  if (root == nullptr) {
+    return nullptr;
+  }
+  xmlDocSetRootElement(schema_document.get(), root);
+  xmlNsPtr xs = xmlNewNs(root, XmlText(kSchemaNamespace), XmlText("xs"));
+  xmlSetNs(root, xs);
+  for (const LSchemaHint& hint : hints) {
+    xmlNodePtr reference =
+        xmlNewChild(root, xs, XmlText(hint.has_namespace ? "import" : "include"), nullptr);
+    if (reference == nullptr) {
+      return nullptr;
+    }
+    if (hint.has_namespace) {
+      xmlNewProp(reference, XmlText("namespace"), XmlText(hint.name_space));
+    }
+    xmlNewProp(reference, XmlText("schemaLocation"), XmlText(hint.location));
+  }
+  if (base != nullptr) {
+    schema_document->URL = xmlStrdup(base);
+  }
+  return schema_document;
+}
+
+void ValidateAgainstSchemaHints(xmlDocPtr document, LFirstError& errors) {
+  const std::vector<LSchemaHint> hints = SchemaHints(xmlDocGetRootElement(document));
+  if (hints.empty()) {
+    return;
+  }
+  // The schema parser borrows the schema document; it must outlive the compiled schema.
+  const LDocument schema_document = CombinedSchemaDocument(hints, document->URL);
+  const LSchemaParserContext parser(
+      schema_document != nullptr ? xmlSchemaNewDocParserCtxt(schema_document.get()) : nullptr);
+  if (parser == nullptr) {
+    errors.Fail("Out of memory while reading the XML Schema.");
+    return;
+  }
+  xmlSchemaSetParserStructuredErrors(parser.get(), RecordError, &errors);
+  const LSchema schema(xmlSchemaParse(parser.get()));
+  if (schema == nullptr) {
+    errors.Fail("The XML Schema named by the document could not be read.");
+    return;
+  }
+  const LSchemaValidContext validator(xmlSchemaNewValidCtxt(schema.get()));
+  if (validator == nullptr) {
+    errors.Fail("Out of memory while validating against the XML Schema.");
+    return;
+  }
+  xmlSchemaSetValidStructuredErrors(validator.get(), RecordError, &errors);
+  if (xmlSchemaValidateDoc(validator.get(), document) != 0) {
+    errors.Fail("The document is not valid against its XML Schema.");
+  }
+}
+
+// The text of a line of a file (1-based), without its line end; empty when there is none.
+std::string SourceLine(const std::string& file, int line) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string text;
+  for (int i = 0; i < line; ++i) {
+    if (!std::getline(stream, text)) {
+      return {};
+    }
+  }
+  if (!text.empty() && text.back() == '\r') {
+    text.pop_back();
+  }
+  return text;
+}
+
+} // namespace
+
+LMSXMLParseError::LMSXMLParseError(std::u16string reason, std::u16string source_text,
+                                   std::int32_t line, std::int32_t column)
+    : reason_(std::move(reason)), source_text_(std::move(source_text)), line_(line),
+      column_(column) {}
+
+LComStatus LMSXMLParseError::GetReason(std::u16string& reason) {
+  reason = reason_;
+  return kComOk;
+}
+
+LComStatus LMSXMLParseError::GetSrcText(std::u16string& source_text) {
+  source_text = source_text_;
+  return kComOk;
+}
+
+LComStatus LMSXMLParseError::GetLine(std::int32_t& line) {
+  line = line_;
+  return kComOk;
+}
+
+LComStatus LMSXMLParseError::GetLinepos(std::int32_t& column) {
+  column = column_;
+  return kComOk;
+}
+
+LMSXMLDocument::LMSXMLDocument() : parse_error_(MakeComObject<LMSXMLParseError>()) {
+  xmlInitParser();
+}
+
+LComStatus LMSXMLDocument::PutAsync(bool async) {
+  // Loads always complete before Load returns; an asynchronous load cannot be offered.
+  return async ? kComFail : kComOk;
+}
+
+LComStatus LMSXMLDocument::PutValidateOnParse(bool validate) {
+  validate_on_parse_ = validate;
+  return kComOk;
+}
+
+LComStatus LMSXMLDocument::PutResolveExternals(bool resolve) {
+  resolve_externals_ = resolve;
+  return kComOk;
+}
+
+LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
+  const std::string file = ToUtf8(path);
+  LFirstError errors;
+  {
+    const LLocalEntityScope local_files_only(errors);
+    const LParserContext parser(xmlNewParserCtxt());
+    if (parser == nullptr) {
+      return kComFail;
+    }
+    parser->_private = &errors;
+    parser->sax->serror = RecordParserError;
+    int options = XML_PARSE_NONET;
+    if (resolve_externals_) {
+      options |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT;
+    }
+    if (validate_on_parse_) {
+      options |= XML_PARSE_DTDVALID;
+    }
+    const LDocument document(xmlCtxtReadFile(parser.get(), file.c_str(), nullptr, options));
+    if (document == nullptr || parser->wellFormed == 0) {
+      errors.Fail("The document could not be read.");
+    } else if (validate_on_parse_ && !errors.Found()) {
+      ValidateAgainstSchemaHints(document.get(), errors);
+    }
+  }
+  success = !errors.Found();
+  const LMessage& error = errors.error;
+  parse_error_ = MakeComObject<LMSXMLParseError>(
+      FromUtf8(error.text),
+      FromUtf8(SourceLine(error.file.empty() ? file : error.file, error.line)), error.line,
+      error.column);
+  return kComOk;
+}
+
+LComStatus LMSXMLDocument::GetParseError(LComRef<IXMLDOMParseError>& parse_error) {
+  parse_error = parse_error_;
+  return kComOk;
+}
+
+LComRef<LComObject> NewMSXMLDocument() {
+  return MakeComObject<LMSXMLDocument>();
+}
+
+} // namespace zantor

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engines/MSXMLInterface.h"
+
+#include <cstdint>
+#include <string>
+
+// The MSXML 4.0 DOM document of this platform, built on libxml2. It does what the MSXML engine
+// asks of the original component: a synchronous load that checks well-formedness and, with
+// validation on, validity against the document's DTD and against the XML Schemas named by the
+// xsi:schemaLocation and xsi:noNamespaceSchemaLocation hints of its root element, resolved
+// relative to the document. The DOM itself is not kept: nothing reads it.
+//
+// resolveExternals reads the external DTD subset and external entities; validation reads the DTD
+// whatever that setting says, as a DTD cannot be checked unread. Every external resource comes
+// from a local file: a network address is refused with an error, never fetched. libxml2's bounds
+// on entity expansion stay in force, so an entity bomb ends the load with an error.
+namespace zantor {
+
+class LMSXMLParseError : public IXMLDOMParseError {
+public:
+  LMSXMLParseError() = default;
+  LMSXMLParseError(std::u16string reason, std::u16string source_text, std::int32_t line,
+                   std::int32_t column);
+
+  LComStatus GetReason(std::u16string& reason) override;
+  LComStatus GetSrcText(std::u16string& source_text) override;
+  LComStatus GetLine(std::int32_t& line) override;
+  LComStatus GetLinepos(std::int32_t& column) override;
+
+private:
+  std::u16string reason_;
+  std::u16string source_text_;
+  std::int32_t line_ = 0;
+  std::int32_t column_ = 0;
+};
+
+class LMSXMLDocument : public IXMLDOMDocument {
+public:
+  LMSXMLDocument();
+
+  LComStatus PutAsync(bool async) override;
+  LComStatus PutValidateOnParse(bool validate) override;
+  LComStatus PutResolveExternals(bool resolve) override;
+  LComStatus Load(std::u16string_view path, bool& success) override;
+  LComStatus GetParseError(LComRef<IXMLDOMParseError>& parse_error) override;
+
+private:
+  bool validate_on_parse_ = true;
+  bool resolve_externals_ = true;
+  LComRef<LMSXMLParseError> parse_error_;
+};
+
+// The creator that installs the document with the class factory.
+LComRef<LComObject> NewMSXMLDocument();
+
+} // namespace zantor

@@ -1,0 +1,171 @@
+package zantor.automation;
+
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.IOException;
+import java.io.PrintStream;
+import java.io.StringWriter;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.util.LinkedHashMap;
+import java.util.Map;
+import javax.xml.transform.Source;
+import javax.xml.transform.TransformerException;
+import javax.xml.transform.sax.SAXSource;
+import net.sf.saxon.Configuration;
+import net.sf.saxon.lib.StandardErrorListener;
+import net.sf.saxon.lib.StandardLogger;
+import net.sf.saxon.s9api.Processor;
+import net.sf.saxon.s9api.SaxonApiException;
+import net.sf.saxon.s9api.Serializer;
+import net.sf.saxon.s9api.XsltCompiler;
+import net.sf.saxon.s9api.XsltExecutable;
+import net.sf.saxon.s9api.XsltTransformer;
+import org.xml.sax.InputSource;
+
+/**
+ * The XSLT 2.0 processor, on Saxon-HE. Compiled stylesheets are kept in a small cache, so a
+ * stylesheet used for file after file (the Schematron engine's, say) is compiled once.
+ */
+final class Transformation {
+  /** A failed transformation; the message is Saxon's own report. */
+  static final class Failure extends Exception {
+    private static final long serialVersionUID = 1L;
+
+    Failure(String message) {
+      super(message);
+    }
+  }
+
+  private static final int CACHED_STYLESHEETS = 16;
+
+  private final Processor processor = new Processor(false);
+  private final Map<String, XsltExecutable> stylesheets =
+      new LinkedHashMap<>(CACHED_STYLESHEETS, 0.75f, true) {
+        private static final long serialVersionUID = 1L;
+
+        @Override
+        protected boolean removeEldestEntry(Map.Entry<String, XsltExecutable> eldest) {
+          return size() > CACHED_STYLESHEETS;
+        }
+      };
+
+  Transformation() {
+    Configuration configuration = processor.getUnderlyingConfiguration();
+    configuration.setSourceParserClass(LocalOnlyReader.class.getName());
+    configuration.setStyleParserClass(LocalOnlyReader.class.getName());
+    configuration.setURIResolver(LocalOnly.STYLESHEET_MODULES);
+  }
+
+  /** The result text for outputKind "string", null after writing the file of outputKind "file". */
+  String transform(
+      String inputKind, String input, String xslKind, String xsl, String outputKind,
+      String output) throws Failure {
+    Report report = new Report();
+    XsltExecutable stylesheet = compile(xslKind, xsl, report);
+    XsltTransformer transformer = stylesheet.load();
+    transformer.setErrorListener(report);
+    transformer.setSource(source(inputKind, input));
+    try {
+      if (outputKind.equals("string")) {
+        StringWriter text = new StringWriter();
+        transformer.setDestination(processor.newSerializer(text));
+        transformer.transform();
+        return text.toString();
+      }
+      if (!outputKind.equals("file")) {
+        throw new Failure("Unknown output kind: " + outputKind);
+      }
+      writeFile(transformer, new File(output).getAbsoluteFile().toPath());
+      return null;
+    } catch (SaxonApiException | IOException error) {
+      throw new Failure(report.text(error));
+    }
+  }
+
+  /** The result replaces the output file whole, or not at all. */
+  private void writeFile(XsltTransformer transformer, Path output)
+      throws SaxonApiException, IOException {
+    Path temporary =
+        Files.createTempFile(output.getParent(), "." + output.getFileName(), ".part");
+    try {
+      Serializer serializer = processor.newSerializer(temporary.toFile());
+      transformer.setDestination(serializer);
+      transformer.transform();
+      serializer.close();
+      Files.move(temporary, output, StandardCopyOption.REPLACE_EXISTING,
+          StandardCopyOption.ATOMIC_MOVE);
+    } finally {
+      Files.deleteIfExists(temporary);
+    }
+  }
+
+  private XsltExecutable compile(String kind, String xsl, Report report) throws Failure {
+    String key;
+    Source source;
+    if (kind.equals("file")) {
+      File file = new File(xsl).getAbsoluteFile();
+      key = "file\u0000" + file.getPath() + "\u0000" + file.lastModified() + "\u0000" + file.length();
+      source = source(kind, xsl);
+    } else if (kind.equals("text")) {
+      key = "text\u0000" + LocalOnly.currentDirectoryUri() + "\u0000" + xsl;
+      source = source(kind, xsl);
+    } else if (kind.equals("none")) {
+      throw new Failure("No stylesheet was given.");
+    } else {
+      throw new Failure("Unknown stylesheet kind: " + kind);
+    }
+    XsltExecutable cached = stylesheets.get(key);
+    if (cached != null) {
+      return cached;
+    }
+    XsltCompiler compiler = processor.newXsltCompiler();
+    compiler.setErrorListener(report);
+    try {
+      XsltExecutable compiled = compiler.compile(source);
+      stylesheets.put(key, compiled);
+      return compiled;
+    } catch (SaxonApiException error) {
+      throw new Failure(report.text(error));
+    }
+  }
+
+  /** A file by its path, or a text whose relative references resolve from the current folder. */
+  private static Source source(String kind, String value) throws Failure {
+    switch (kind) {
+      case "file":
+        return new SAXSource(new LocalOnlyReader(), new InputSource(LocalOnly.fileUri(value)));
+      case "text":
+        return new SAXSource(
+            new LocalOnlyReader(), LocalOnly.text(value, LocalOnly.currentDirectoryUri()));
+      case "none":
+        throw new Failure("No input document was given.");
+      default:
+        throw new Failure("Unknown input kind: " + kind);
+    }
+  }
+
+  /**
+   * Saxon's own error report, as its command line would print it. Saxon's exceptions only say
+   * that errors were reported; the listener keeps what they were.
+   */
+  private static final class Report extends StandardErrorListener {
+    private final ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+
+    Report() {
+      setLogger(new StandardLogger(new PrintStream(bytes, true, StandardCharsets.UTF_8)));
+    }
+
+    @Override
+    public void warning(TransformerException exception) {
+      // A warning does not fail a transformation; the report holds what did.
+    }
+
+    String text(Exception error) {
+      String report = bytes.toString(StandardCharsets.UTF_8).strip();
+      return report.isEmpty() ? String.valueOf(error.getMessage()) : report;
+    }
+  }
+}

@@ -1,0 +1,206 @@
+#include "core/XercesValidator.h"
+
+#include "core/XMLInfo.h"
+#include "core/XercesPlatform.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+std::u16string ParseFailure(const std::u16string& path, std::u16string_view kind,
+                            std::u16string_view message) {
+  return u"Error during parsing: " + path + u"\n" + std::u16string(kind) + u" message is:\n " +
+         std::u16string(message) + u"\n";
+}
+
+std::u16string UnexpectedFailure(const std::u16string& path) {
+  return u"Unexpected exception during parsing: " + path + u"\n";
+}
+
+} // namespace
+
+LXercesValidator::~LXercesValidator() {
+  if (dom_parser_) {
+    dom_parser_->resetDocumentPool();
+  }
+}
+
+bool LXercesValidator::Prepare() {
+  dom_implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  try {
+    if (!dom_parser_) {
+      dom_parser_ = std::make_unique<XercesDOMParser>();
+    }
+    dom_parser_->setDoNamespaces(true);
+    dom_parser_->setDoSchema(true);
+    dom_parser_->setValidationSchemaFullChecking(true);
+    dom_parser_->setSecurityManager(SharedSecurityManager());
+    if (!sax_parser_) {
+      sax_parser_ = std::make_unique<SAXParser>();
+    }
+    sax_parser_->setDoNamespaces(true);
+    sax_parser_->setValidationScheme(SAXParser::Val_Auto);
+    sax_parser_->setDoSchema(true);
+    sax_parser_->setValidationSchemaFullChecking(true);
+    sax_parser_->setSecurityManager(SharedSecurityManager());
+  } catch (...) {
+    // Without an initialised platform no parser can be made; the engine reports itself unusable.
+  }
+  return dom_implementation_ != nullptr && dom_parser_ != nullptr;
+}
+
+std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
+  if (dom_implementation_ == nullptr || (sax_mode_ ? !sax_parser_ : !dom_parser_)) {
+    return nullptr;
+  }
+  auto results = std::make_unique<LXercesValidateResults>();
+  results->path = item.path;
+  LXMLInfo info;
+  if (ScanDocument(item.path, info)) {
+    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
+  }
+  results->is_schema = IsSchemaFileName(item.path);
+  const bool has_schema = !item.schema.empty() && sax_mode_;
+  if (results->schema_dtd_ref || has_schema) {
+    if (sax_mode_) {
+      ValidateWithSAX(item, *results);
+    } else {
+      ValidateWithDOM(item, *results);
+    }
+    // Any message, a warning included, makes the file invalid.
+    results->valid = results->done && (results->schema_dtd_ref || !item.schema.empty()) &&
+                     results->GetResultCount() == 0;
+  }
+  return results;
+}
+
+bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
+                                         LXercesValidateResults& results) {
+  LXMLInfo document;
+  ScanDocument(item.path, document);
+  const bool has_schema_location = !document.schema_locations.empty();
+  const bool has_no_namespace_location = !document.no_ns_schema_locations.empty();
+  LXMLInfo schema;
+  const bool has_target_namespace =
+      ScanDocument(item.schema, schema) && !schema.target_namespace.empty();
+  if (has_target_namespace && has_no_namespace_location) {
+    results.general =
+        u"Unable to validate XML instance file against this schema.\nReason: The schema defines a "
+        u"target namespace and the XML instance uses the noNamespaceSchemaLocation attribute to "
+        u"reference a schema.";
+    return false;
+  }
+  if (has_target_namespace || has_schema_location) {
+    std::u16string namespace_name = schema.target_namespace;
+    if (!has_target_namespace) {
+      const std::u16string& location = document.schema_locations.front();
+      const auto space = location.find(u' ');
+      namespace_name = space == std::u16string::npos ? u"" : location.substr(0, space);
+    }
+    sax_parser_->setExternalSchemaLocation((namespace_name + u" " + item.schema).c_str());
+  } else {
+    sax_parser_->setExternalNoNamespaceSchemaLocation(item.schema.c_str());
+  }
+  return true;
+}
+
+void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
+                                       LXercesValidateResults& results) {
+  sax_parser_->setErrorHandler(&results.UseSAXHandler());
+  sax_parser_->cacheGrammarFromParse(item.cache_grammars);
+  sax_parser_->useCachedGrammarInParse(item.cache_grammars);
+  if (!item.schema.empty() && !UseExternalSchema(item, results)) {
+    sax_parser_->setErrorHandler(nullptr);
+    return;
+  }
+  try {
+    sax_parser_->parse(item.path.c_str());
+    results.done = true;
+  } catch (const OutOfMemoryException& exception) {
+    results.general =
+        ParseFailure(item.path, u"nXerces Memory Exception", TextOf(exception.getMessage()));
+  } catch (const XMLException& exception) {
+    results.general =
+        ParseFailure(item.path, u"Xerces XML Exception", TextOf(exception.getMessage()));
+  } catch (const SAXParseException& exception) {
+    results.general =
+        ParseFailure(item.path, u"nXerces SAX Exception", TextOf(exception.getMessage()));
+  } catch (...) {
+    results.general = UnexpectedFailure(item.path);
+  }
+  sax_parser_->setErrorHandler(nullptr);
+}
+
+void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
+                                       LXercesValidateResults& results) {
+  dom_parser_->setValidationScheme(results.schema_dtd_ref ? XercesDOMParser::Val_Always
+                                                          : XercesDOMParser::Val_Never);
+  dom_parser_->cacheGrammarFromParse(item.cache_grammars);
+  dom_parser_->useCachedGrammarInParse(item.cache_grammars);
+  dom_parser_->setErrorHandler(&results.UseSAXHandler());
+  try {
+    dom_parser_->resetDocumentPool();
+    dom_parser_->parse(item.path.c_str());
+    dom_parser_->getDocument();
+    results.done = true;
+  } catch (const XMLException& exception) {
+    results.general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
+  } catch (const DOMException& exception) {
+    results.general = u"DOM Error during parsing: " + item.path + u"\nDOMException code is: " +
+                      ToText(exception.code) + u"\n";
+    XMLCh text[2048];
+    if (DOMImplementation::loadDOMExceptionMsg(exception.code, text, 2047)) {
+      results.general += u"\nMessage is: " + std::u16string(text);
+    }
+  } catch (...) {
+    results.general = UnexpectedFailure(item.path);
+  }
+  dom_parser_->setErrorHandler(nullptr);
+}
+
+std::unique_ptr<LXercesValidateResults>
+LXercesValidator::CheckWellFormed(const LValidationItem& item) {
+  if (dom_implementation_ == nullptr) {
+    return nullptr;
+  }
+  auto results = std::make_unique<LXercesValidateResults>();
+  results->path = item.path;
+  results->well_formed_only = true;
+  std::unique_ptr<SAXParser> parser;
+  try {
+    parser = std::make_unique<SAXParser>();
+  } catch (...) {
+    return results;
+  }
+  parser->setDoNamespaces(false);
+  parser->setValidationScheme(SAXParser::Val_Never);
+  parser->setDoSchema(false);
+  parser->setValidationSchemaFullChecking(false);
+  parser->setLoadExternalDTD(false);
+  parser->setSecurityManager(SharedSecurityManager());
+  parser->setErrorHandler(&results->UseSAXHandler());
+  try {
+    parser->parse(item.path.c_str());
+    results->done = true;
+    results->well_formed = results->GetResultCount() == 0;
+  } catch (const XMLException& exception) {
+    results->general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
+  } catch (const SAXParseException& exception) {
+    results->general = ParseFailure(item.path, u"SAX Exception", TextOf(exception.getMessage()));
+  } catch (...) {
+    results->general = UnexpectedFailure(item.path);
+  }
+  return results;
+}
+
+} // namespace zantor

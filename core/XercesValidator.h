@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/ValidatorBase.h"
+#include "core/XercesValidateResults.h"
+
+#include <memory>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+namespace zantor {
+
+// The program's own engine: Xerces-C, validating with the DOM parser or, in SAX mode, with the
+// SAX parser. One engine serves many files; the parsers, their grammar caches and the external
+// schema locations carry over from file to file.
+class LXercesValidator : public LValidatorBase {
+public:
+  LXercesValidator() = default;
+  ~LXercesValidator() override;
+
+  bool Prepare() override;
+  void SetSAXMode(bool sax_mode) { sax_mode_ = sax_mode; }
+  std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
+  // A parse without validation; null when the engine is not prepared.
+  std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);
+
+private:
+  void ValidateWithSAX(const LValidationItem& item, LXercesValidateResults& results);
+  void ValidateWithDOM(const LValidationItem& item, LXercesValidateResults& results);
+  // Points the SAX parser at the item's schema; false (with the reason in `general`) when the
+  // schema cannot serve the document.
+  bool UseExternalSchema(const LValidationItem& item, LXercesValidateResults& results);
+
+  xercesc::DOMImplementation* dom_implementation_ = nullptr;
+  std::unique_ptr<xercesc::XercesDOMParser> dom_parser_;
+  std::unique_ptr<xercesc::SAXParser> sax_parser_;
+  bool sax_mode_ = false;
+};
+
+} // namespace zantor

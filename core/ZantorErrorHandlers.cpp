@@ -1,0 +1,61 @@
+#include "core/ZantorErrorHandlers.h"
+
+#include "platform/Text.h"
+
+#include <xercesc/dom/DOMError.hpp>
+#include <xercesc/dom/DOMLocator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+void ZantorErrorHandlerBase::Record(std::uint16_t severity, std::int32_t line, std::int32_t column,
+                                    const XMLCh* message) {
+  severities.push_back(severity);
+  positions.emplace_back(line, column);
+  messages.push_back(TextOf(message));
+}
+
+void ZantorErrorHandlerBase::Clear() {
+  severities.clear();
+  positions.clear();
+  messages.clear();
+}
+
+namespace {
+void RecordException(ZantorErrorHandlerBase& record, std::uint16_t severity,
+                     const SAXParseException& exception) {
+  record.Record(severity, static_cast<std::int32_t>(exception.getLineNumber()),
+                static_cast<std::int32_t>(exception.getColumnNumber()), exception.getMessage());
+}
+} // namespace
+
+void SAXZantorErrorHandler::warning(const SAXParseException& exception) {
+  RecordException(*this, 1, exception);
+}
+
+void SAXZantorErrorHandler::error(const SAXParseException& exception) {
+  RecordException(*this, 2, exception);
+}
+
+void SAXZantorErrorHandler::fatalError(const SAXParseException& exception) {
+  RecordException(*this, 3, exception);
+}
+
+void SAXZantorErrorHandler::resetErrors() {
+  Clear();
+}
+
+bool DOMZantorErrorHandler::handleError(const DOMError& error) {
+  std::int32_t line = -1;
+  std::int32_t column = -1;
+  if (const DOMLocator* location = error.getLocation(); location != nullptr) {
+    line = static_cast<std::int32_t>(location->getLineNumber());
+    column = static_cast<std::int32_t>(location->getColumnNumber());
+  }
+  Record(static_cast<std::uint16_t>(error.getSeverity()), line, column, error.getMessage());
+  return true;
+}
+
+} // namespace zantor

@@ -1,0 +1,89 @@
+#include "engines/MSXMLValidator.h"
+
+#include "core/XMLInfo.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace zantor {
+
+namespace {
+// A status in the form COM failures are quoted in, for example 0x80004005.
+std::u16string StatusText(LComStatus status) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << static_cast<std::uint32_t>(status);
+  return FromUtf8(text.str());
+}
+} // namespace
+
+unsigned LMSXMLValidateResults::GetResultCount() const {
+  return has_error ? 1 : 0;
+}
+
+LValidateResultEntry* LMSXMLValidateResults::GetResult(unsigned index) const {
+  return index < GetResultCount() ? new LValidateResultEntry(entry) : nullptr;
+}
+
+LMSXMLValidator::LMSXMLValidator() : document_(CreateMSXMLDocument()) {}
+
+std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationItem& item) {
+  auto results = std::make_unique<LMSXMLValidateResults>();
+  results->path = item.path;
+  LXMLInfo info;
+  if (ScanDocument(item.path, info)) {
+    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
+  }
+  results->is_schema = IsSchemaFileName(item.path);
+  results->has_error = false;
+  if (!document_) {
+    results->done = false;
+    results->general = u"MSXML is not available!";
+    return results;
+  }
+  // A schema document without a reference of its own is not examined either.
+  if (!results->schema_dtd_ref) {
+    return results;
+  }
+
+  // A failing call leaves the file unchecked: nothing was learnt about its validity.
+  const auto failed = [&results](LComStatus status, std::u16string_view member) {
+    if (!ComFailed(status)) {
+      return false;
+    }
+    results->general = u"Unable to validate. The MSXML call " + std::u16string(member) +
+                       u" failed with status " + StatusText(status) + u".";
+    return true;
+  };
+  bool loaded = false;
+  LComRef<IXMLDOMParseError> parse_error;
+  if (failed(document_->PutAsync(false), u"async") ||
+      failed(document_->PutValidateOnParse(true), u"validateOnParse") ||
+      failed(document_->PutResolveExternals(true), u"resolveExternals") ||
+      failed(document_->Load(item.path, loaded), u"load") ||
+      failed(document_->GetParseError(parse_error), u"parseError")) {
+    return results;
+  }
+  results->done = true;
+
+  if (loaded) {
+    results->valid = true;
+  } else {
+    results->valid = false;
+    results->has_error = true;
+    std::u16string reason;
+    std::u16string source_text;
+    if (parse_error) {
+      parse_error->GetReason(reason);
+      parse_error->GetSrcText(source_text);
+    }
+    results->entry.type = 2;
+    results->entry.description = u"Reason: " + reason + u"\nSource: " + source_text;
+  }
+  return results;
+}
+
+} // namespace zantor

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/ValidateResults.h"
+
+namespace zantor {
+
+// The first step of the engines that hand a file to an outside validator: `schema_dtd_ref` from
+// the pre-scan of the file at the results' `path` (left false when the scan fails), `is_schema`
+// from its name. True when either is set, that is when there is something to validate against.
+bool ScanReference(LValidateResults& results);
+
+} // namespace zantor

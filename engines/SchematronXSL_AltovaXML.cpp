@@ -1,0 +1,308 @@
+#include "engines/SchematronXSL_AltovaXML.h"
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+constexpr std::u16string_view kIsoSchematronNamespace = u"http://purl.oclc.org/dsdl/schematron";
+constexpr XMLSize_t kTranscoderBlockSize = 4096;
+constexpr std::u16string_view kBlanks = u"\n\t ";
+
+std::u16string_view TrimStart(std::u16string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  return first == std::u16string_view::npos ? std::u16string_view() : text.substr(first);
+}
+
+std::u16string_view Trim(std::u16string_view text) {
+  text = TrimStart(text);
+  return text.substr(0, text.find_last_not_of(kBlanks) + 1);
+}
+
+std::u16string LastError(IAltovaXSLT2& processor) {
+  std::u16string message;
+  processor.GetLastErrorMessage(message);
+  return message;
+}
+
+// The encoding that the text's XML declaration names, read as a parser of the text would; UTF-8
+// when it names none.
+std::u16string DeclaredEncoding(const std::u16string& text) {
+  const auto start = text.find(u"<?xml");
+  const auto end = start == std::u16string::npos ? start : text.find(u"?>", start);
+  if (end != std::u16string::npos) {
+    const std::u16string declaration = ToLowerAscii(text.substr(start, end + 1 - start));
+    const auto key = declaration.find(u"encoding=");
+    if (key != std::u16string::npos) {
+      auto value = key + std::u16string_view(u"encoding=").size();
+      const bool quoted = value < declaration.size() && declaration[value] == u'"';
+      value += quoted ? 1 : 0;
+      const auto value_end = declaration.find(quoted ? u'"' : u' ', value);
+      if (value_end != std::u16string::npos && value_end > value) {
+        return declaration.substr(value, value_end - value);
+      }
+    }
+  }
+  return u"UTF-8";
+}
+
+// The text in `encoding`; false when no transcoder exists for it.
+bool Transcode(const std::u16string& text, const std::u16string& encoding, std::string& bytes) {
+  if (XMLPlatformUtils::fgTransService == nullptr) {
+    return false;
+  }
+  try {
+    XMLTransService::Codes code = XMLTransService::Ok;
+    std::unique_ptr<XMLTranscoder> transcoder(
+        XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code,
+                                                               kTranscoderBlockSize));
+    if (!transcoder) {
+      return false;
+    }
+    XMLByte block[kTranscoderBlockSize];
+    for (XMLSize_t done = 0; done < text.size();) {
+      XMLSize_t eaten = 0;
+      const XMLSize_t made =
+          transcoder->transcodeTo(text.data() + done, text.size() - done, block, sizeof block,
+                                  eaten, XMLTranscoder::UnRep_RepChar);
+      if (eaten == 0) {
+        return false;
+      }
+      bytes.append(reinterpret_cast<const char*>(block), made);
+      done += eaten;
+    }
+    return true;
+  } catch (const XMLException&) {
+    return false;
+  }
+}
+
+// Creates the file and writes the bytes; false, leaving nothing behind, when a file of that name
+// exists already or the file cannot be written whole.
+bool WriteNewFile(const std::u16string& path, const std::string& bytes) {
+  const std::string name = ToUtf8(path);
+  std::FILE* file = std::fopen(name.c_str(), "wbx");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(name.c_str());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+unsigned LSchematronXSL_AltovaXMLResults::GetResultCount() const {
+  return static_cast<unsigned>(entries.size());
+}
+
+LValidateResultEntry* LSchematronXSL_AltovaXMLResults::GetResult(unsigned index) const {
+  return index < entries.size() ? entries[index].get() : nullptr;
+}
+
+LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication> application,
+                                                   const LSchematronSettings& settings)
+    : application_(std::move(application)), settings_(settings) {}
+
+LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
+  if (wrote_compiled_file_) {
+    std::remove(ToUtf8(compiled_path_).c_str());
+  }
+}
+
+void LSchematronXSL_AltovaXML::SetSchema(const std::u16string& schema, bool is_path) {
+  (is_path ? schema_path_ : schema_text_) = schema;
+}
+
+void LSchematronXSL_AltovaXML::ChooseImplementation(const LXMLInfo& schema_info) {
+  const bool iso =
+      std::ranges::find(schema_info.ns_uris, kIsoSchematronNamespace) != schema_info.ns_uris.end();
+  skeleton_path_ = iso ? settings_.xsl_impl_path : settings_.xsl_impl_path_1_5;
+  if (settings_.do_preprocess) {
+    preprocess_ = true;
+    preprocess_path_ = settings_.preprocess_xsl;
+  }
+}
+
+const std::u16string& LSchematronXSL_AltovaXML::EffectiveSchema() const {
+  return schema_text_.empty() ? schema_path_ : schema_text_;
+}
+
+std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LValidationItem& item) {
+  if (!application_) {
+    return nullptr;
+  }
+  if (EffectiveSchema().empty() && !FindSchemaFromDocument(item.path)) {
+    return nullptr;
+  }
+  if (schema_path_.empty() && schema_text_.empty() && compiled_path_.empty()) {
+    return nullptr;
+  }
+  auto results = std::make_unique<LSchematronXSL_AltovaXMLResults>();
+  results->path = item.path;
+  LComRef<IAltovaXSLT2> processor;
+  if (ComFailed(application_->GetXSLT2(processor)) || !processor) {
+    results->general = u"Unable to get XSLT 2.0 engine from AltovaXML!";
+    return results;
+  }
+  LComStatus handed_over = kComOk;
+  if (!compiled_path_.empty()) {
+    handed_over = processor->SetXSLFileName(compiled_path_);
+  } else {
+    std::u16string compiled;
+    if (!PreProcess(*processor, *results) || !Compile(*processor, compiled, *results)) {
+      return results;
+    }
+    handed_over = HandOver(*processor, compiled);
+  }
+  std::u16string output;
+  if (ComFailed(handed_over) || ComFailed(processor->SetInputXMLFileName(item.path)) ||
+      ComFailed(processor->ExecuteAndGetResultAsString(output))) {
+    results->general = u"Applying of final schema XSL was not successfull!";
+    return results;
+  }
+  results->done = true;
+  results->general = u"Checked against " + schema_path_;
+  SplitOutput(output, *results);
+  results->valid = results->entries.empty();
+  return results;
+}
+
+// The schema named by the document's processing instruction; it stays set for later documents.
+bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& document_path) {
+  LXMLInfo document_info;
+  ScanDocument(document_path, document_info, settings_.pi_name);
+  if (!document_info.has_pi || document_info.pi_data.empty()) {
+    return false;
+  }
+  std::u16string schema = document_info.pi_data;
+  const std::u16string folder = FolderOf(document_path);
+  if (IsRelativePath(schema) && !folder.empty()) {
+    schema = folder + u"/" + schema;
+  }
+  SetSchema(schema, true);
+  LXMLInfo schema_info;
+  ScanDocument(schema, schema_info, settings_.pi_name);
+  ChooseImplementation(schema_info);
+  return true;
+}
+
+LComStatus LSchematronXSL_AltovaXML::SetInput(IAltovaXSLT2& processor) const {
+  return schema_text_.empty() ? processor.SetInputXMLFileName(schema_path_)
+                              : processor.SetInputXMLFromText(schema_text_);
+}
+
+bool LSchematronXSL_AltovaXML::PreProcess(IAltovaXSLT2& processor, LValidateResults& results) {
+  if (!preprocess_) {
+    return true;
+  }
+  if (preprocess_path_.empty()) {
+    results.general = u"The XSL pre-process stylesheet is not provided!\n";
+    return false;
+  }
+  std::u16string output;
+  if (ComFailed(SetInput(processor)) || ComFailed(processor.SetXSLFileName(preprocess_path_)) ||
+      ComFailed(processor.ExecuteAndGetResultAsString(output))) {
+    results.general = u"Error on transforming the Schematron schema with the pre-process XSL!\n" +
+                      LastError(processor);
+    return false;
+  }
+  schema_text_ = std::move(output);
+  return true;
+}
+
+bool LSchematronXSL_AltovaXML::Compile(IAltovaXSLT2& first, std::u16string& compiled,
+                                       LValidateResults& results) {
+  LComRef<IAltovaXSLT2> second;
+  const bool compiled_ok = !ComFailed(application_->GetXSLT2(second)) && second &&
+                           !ComFailed(SetInput(*second)) &&
+                           !ComFailed(second->SetXSLFileName(skeleton_path_)) &&
+                           !ComFailed(second->ExecuteAndGetResultAsString(compiled));
+  if (!compiled_ok) {
+    results.general = u"Unable to transform Schematron schema to XSL!\n" +
+                      (second ? LastError(*second) : std::u16string());
+    return false;
+  }
+  schema_text_.clear();
+  if (compiled.empty()) {
+    results.general =
+        u"Transformation of Schematron schema to XSL has an empty output!\n" + LastError(first);
+    return false;
+  }
+  return true;
+}
+
+LComStatus LSchematronXSL_AltovaXML::HandOver(IAltovaXSLT2& processor,
+                                              const std::u16string& compiled) {
+  if (from_disk_ && WriteCompiledFile(compiled)) {
+    return processor.SetXSLFileName(compiled_path_);
+  }
+  // A compiled stylesheet that could not be written still resolves its relative references
+  // from the schema's folder, as the written file would have.
+  const LComStatus status =
+      processor.SetXSLFromText(compiled, from_disk_ ? CompiledFilePath() : std::u16string());
+  return ComFailed(status) ? status : processor.SetXSLFileName(u"");
+}
+
+std::u16string LSchematronXSL_AltovaXML::CompiledFilePath() const {
+  if (schema_path_.empty()) {
+    return {};
+  }
+  const std::u16string folder = FolderOf(schema_path_);
+  return (folder.empty() ? folder : folder + u"/") + u"_xsl_" + FileNameOf(schema_path_);
+}
+
+bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled) {
+  const std::u16string path = CompiledFilePath();
+  std::string bytes;
+  if (path.empty() || !Transcode(compiled, DeclaredEncoding(compiled), bytes) ||
+      !WriteNewFile(path, bytes)) {
+    return false;
+  }
+  compiled_path_ = path;
+  wrote_compiled_file_ = true;
+  return true;
+}
+
+// One error entry per message. A piece that is empty once trimmed (a blank line between messages
+// cut by the one-line-feed separator) yields no entry.
+void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
+                                           LValidateResults& results) const {
+  std::u16string_view text = Trim(output);
+  if (text.starts_with(u"<?")) {
+    const auto declaration_end = text.find(u"?>");
+    if (declaration_end != std::u16string_view::npos) {
+      text = TrimStart(text.substr(declaration_end + 2));
+    }
+  }
+  const std::u16string_view separator = settings_.error_separator == 1 ? u"\n\n" : u"\n";
+  while (!text.empty()) {
+    const auto found = text.find(separator);
+    const std::u16string_view piece = Trim(text.substr(0, found));
+    if (!piece.empty()) {
+      auto entry = std::make_unique<LValidateResultEntry>();
+      entry->type = 2;
+      entry->description = piece;
+      results.entries.push_back(std::move(entry));
+    }
+    if (found == std::u16string_view::npos) {
+      break;
+    }
+    text = text.substr(found + 1);
+  }
+}
+
+} // namespace zantor

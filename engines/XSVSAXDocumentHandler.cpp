@@ -1,0 +1,78 @@
+#include "engines/XSVSAXDocumentHandler.h"
+
+#include "platform/Text.h"
+
+#include <string_view>
+#include <xercesc/sax2/Attributes.hpp>
+
+namespace zantor {
+
+namespace {
+
+constexpr std::u16string_view kVerdictElement = u"xsv";
+constexpr std::u16string_view kErrorElement = u"invalid";
+constexpr std::int32_t kErrorType = 2;
+
+// The attribute as a base-10 number; `absent` when the element does not carry it.
+std::int32_t NumberAttribute(const xercesc::Attributes& attributes, const char16_t* name,
+                             std::int32_t absent) {
+  const XMLCh* value = attributes.getValue(name);
+  return value == nullptr ? absent : static_cast<std::int32_t>(ParseLong(value));
+}
+
+} // namespace
+
+LXSVSAXDocumentHandler::LXSVSAXDocumentHandler(LValidateResults& results) : results_(results) {}
+
+void LXSVSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const,
+                                          const XMLCh* const qname,
+                                          const xercesc::Attributes& attributes) {
+  if (qname == kVerdictElement) {
+    const std::int32_t schema_errors = NumberAttribute(attributes, u"schemaErrors", -1);
+    const std::int32_t instance_errors = NumberAttribute(attributes, u"instanceErrors", -1);
+    const XMLCh* assessed_value = attributes.getValue(u"instanceAssessed");
+    const bool assessed =
+        assessed_value != nullptr && assessed_value == std::u16string_view(u"true");
+    results_.done = schema_errors == 0 && assessed;
+    results_.valid = assessed && instance_errors == 0;
+  } else if (qname == kErrorElement) {
+    in_error_ = true;
+    entry_ = std::make_unique<LValidateResultEntry>();
+    entry_->type = kErrorType;
+    entry_->line = NumberAttribute(attributes, u"line", 0);
+    entry_->column = NumberAttribute(attributes, u"char", 0);
+  }
+}
+
+void LXSVSAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
+  // Only the first piece of an error's text is its description.
+  if (!in_error_ || !text_.empty()) {
+    return;
+  }
+  std::u16string_view text(chars, length);
+  while (text.ends_with(u'\n')) {
+    text.remove_suffix(1);
+  }
+  while (text.starts_with(u'\n')) {
+    text.remove_prefix(1);
+  }
+  while (text.starts_with(u' ')) {
+    text.remove_prefix(1);
+  }
+  text_ = text;
+}
+
+void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
+                                        const XMLCh* const qname) {
+  if (qname != kErrorElement) {
+    return;
+  }
+  in_error_ = false;
+  if (entry_ != nullptr) {
+    entry_->description = std::move(text_);
+    results_.entries.push_back(std::move(entry_));
+  }
+  text_.clear();
+}
+
+} // namespace zantor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/ValidateResults.h"
+
+#include <memory>
+#include <string>
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+namespace zantor {
+
+// Reads an XSV log: the verdict from the attributes of its "xsv" element, one error entry from
+// each "invalid" element. Element names are compared as written, prefix included.
+class LXSVSAXDocumentHandler : public xercesc::DefaultHandler {
+public:
+  // The results are filled, not owned.
+  explicit LXSVSAXDocumentHandler(LValidateResults& results);
+
+  void startElement(const XMLCh* const uri, const XMLCh* const local_name, const XMLCh* const qname,
+                    const xercesc::Attributes& attributes) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const local_name,
+                  const XMLCh* const qname) override;
+  void characters(const XMLCh* const chars, const XMLSize_t length) override;
+
+private:
+  LValidateResults& results_;
+  bool in_error_ = false;
+  std::unique_ptr<LValidateResultEntry> entry_;
+  std::u16string text_;
+};
+
+} // namespace zantor

@@ -1,0 +1,68 @@
+#include "platform/Directory.h"
+
+#include "platform/Text.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace zantor {
+
+namespace {
+LEntryKind KindOf(mode_t mode) {
+  return S_ISREG(mode)   ? LEntryKind::kFile
+         : S_ISDIR(mode) ? LEntryKind::kDirectory
+                         : LEntryKind::kOther;
+}
+} // namespace
+
+bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& identity) {
+  struct stat info {};
+  if (::stat(ToUtf8(path).c_str(), &info) != 0) {
+    return false;
+  }
+  kind = KindOf(info.st_mode);
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+struct LDirectoryReader::Handle {
+  DIR* directory = nullptr;
+};
+
+LDirectoryReader::LDirectoryReader(std::u16string_view path)
+    : handle_(std::make_unique<Handle>()), path_(ToUtf8(path)) {
+  handle_->directory = ::opendir(path_.c_str());
+}
+
+LDirectoryReader::~LDirectoryReader() {
+  if (handle_->directory != nullptr) {
+    ::closedir(handle_->directory);
+  }
+}
+
+bool LDirectoryReader::Next(LDirectoryEntry& entry) {
+  if (handle_->directory == nullptr) {
+    return false;
+  }
+  while (const dirent* found = ::readdir(handle_->directory)) {
+    const std::string_view name = found->d_name;
+    if (name == "." || name == "..") {
+      continue;
+    }
+    entry.name = FromUtf8(name);
+    if (found->d_type == DT_REG) {
+      entry.kind = LEntryKind::kFile;
+    } else if (found->d_type == DT_DIR) {
+      entry.kind = LEntryKind::kDirectory;
+    } else {
+      // Links and file systems that do not report the type: ask for what the entry names.
+      struct stat info {};
+      const std::string full = path_ + "/" + std::string(name);
+      entry.kind = ::stat(full.c_str(), &info) == 0 ? KindOf(info.st_mode) : LEntryKind::kOther;
+    }
+    return true;
+  }
+  return false;
+}
+
+} // namespace zantor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Enumeration of a folder in the order the file system returns its entries (no sorting).
+namespace zantor {
+
+enum class LEntryKind {
+  kFile,      // a regular file, or a symbolic link to one
+  kDirectory, // a directory, or a symbolic link to one
+  kOther,     // sockets, devices, broken links
+};
+
+// Identifies a directory however it is reached, so that a walk can visit each one once.
+struct LFolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const LFolderIdentity&) const = default;
+};
+
+struct LDirectoryEntry {
+  std::u16string name;
+  LEntryKind kind = LEntryKind::kOther;
+};
+
+// The kind of what `path` names, following symbolic links; false when it does not exist.
+bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& identity);
+
+class LDirectoryReader {
+public:
+  explicit LDirectoryReader(std::u16string_view path);
+  ~LDirectoryReader();
+  LDirectoryReader(const LDirectoryReader&) = delete;
+  LDirectoryReader& operator=(const LDirectoryReader&) = delete;
+
+  // The next entry other than "." and ".."; false when there is none (or the folder could not
+  // be read).
+  bool Next(LDirectoryEntry& entry);
+
+private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::string path_;
+};
+
+} // namespace zantor

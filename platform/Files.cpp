@@ -1,0 +1,121 @@
+#include "platform/Files.h"
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zantor {
+
+namespace {
+
+class LFileDescriptor {
+public:
+  explicit LFileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~LFileDescriptor() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  LFileDescriptor(const LFileDescriptor&) = delete;
+  LFileDescriptor& operator=(const LFileDescriptor&) = delete;
+  int Get() const { return descriptor_; }
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Closes now, so that the caller learns about a failing close (deferred write errors).
+  bool Close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+
+private:
+  int descriptor_;
+};
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+} // namespace
+
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+  const std::string target = ToUtf8(path);
+  std::string temporary = target + ".tmp-XXXXXX";
+  LFileDescriptor file(::mkstemp(temporary.data()));
+  if (!file.IsOpen()) {
+    return false;
+  }
+  // mkstemp makes the file private; a log is an ordinary file of its user.
+  ::fchmod(file.Get(), 0666 & ~CurrentUmask());
+  const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool AppendToFile(std::u16string_view path, std::string_view bytes) {
+  LFileDescriptor file(
+      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  return file.IsOpen() && WriteAll(file.Get(), bytes) && file.Close();
+}
+
+bool EnsureFolder(std::u16string_view path) {
+  const std::string folder = ToUtf8(path);
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    return true;
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool DeleteFile(std::u16string_view path) {
+  return ::unlink(ToUtf8(path).c_str()) == 0;
+}
+
+bool CanReadWholeFile(std::u16string_view path) {
+  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0 || info.st_size >= 2147483647 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  unsigned char start[2];
+  return info.st_size < 2 || ::read(file.Get(), start, sizeof start) == sizeof start;
+}
+
+std::u16string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::u16string() : FromUtf8(value);
+}
+
+std::u16string UserDataFolder() {
+  if (const std::u16string data_home = EnvironmentValue("XDG_DATA_HOME"); !data_home.empty()) {
+    return data_home;
+  }
+  const std::u16string home = EnvironmentValue("HOME");
+  return home.empty() ? std::u16string() : home + u"/.local/share";
+}
+
+} // namespace zantor

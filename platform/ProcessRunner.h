@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Runs outside programs (the Saxon and XSV validators) as child processes.
+namespace zantor {
+
+struct LProcessResult {
+  // The child was started and ended within the time-out.
+  bool finished = false;
+  // Everything the child wrote to its standard output and standard error, in the order written,
+  // as raw bytes (NUL bytes included). "A timeout occured." after a time-out; empty when the
+  // program could not be started.
+  std::string output;
+  // The child's exit code when it ended by exiting; -1 when it was ended by a signal or did not
+  // finish.
+  int exit_status = -1;
+
+  // The output as text, up to its first NUL byte (as callers read it).
+  std::u16string OutputText() const;
+};
+
+// Runs one command line (program and arguments in one text, split by SplitCommandLine; the
+// program is searched for on PATH; no shell reads it) and waits for its end, at most
+// `timeout_ms` milliseconds when that is greater than 0, otherwise without limit.
+//
+// The child reads /dev/null and writes both its streams into one pipe, which is read while it
+// runs, so a child that writes much never stalls. It runs in a process group of its own: on a
+// time-out the whole group is killed and the child reaped, so no hung program or zombie stays.
+//
+// A program that cannot be started shows "Unable to execute: <command line>" in a message box.
+LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms);
+
+} // namespace zantor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/XercesPlatform.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// Keeps the Xerces-C platform initialised for the whole test program, as each mode of the
+// program does for its run. Including this header is enough.
+namespace zantor::testing {
+
+class XercesEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { platform_ = std::make_unique<LXercesPlatform>(); }
+  void TearDown() override { platform_.reset(); }
+
+private:
+  std::unique_ptr<LXercesPlatform> platform_;
+};
+
+inline ::testing::Environment* const kXercesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
+
+inline std::u16string Fixture(const char* name) {
+  const std::string path = std::string(ZANTOR_TEST_FIXTURES) + "/" + name;
+  return std::u16string(path.begin(), path.end());
+}
+
+} // namespace zantor::testing

@@ -1,0 +1,229 @@
+#include "components/AutomationObjects.h"
+#include "components/AutomationServerConnection.h"
+#include "components/OutsideComponents.h"
+#include "core/XercesPlatform.h"
+#include "engines/AltovaXMLValidator.h"
+#include "platform/Text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace zantor {
+namespace {
+
+const std::u16string kFixtures = u"" ZANTOR_TEST_FIXTURES;
+
+std::u16string Fixture(std::u16string_view name) {
+  return kFixtures + u"/" + std::u16string(name);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST(ServerMessage, FieldsSurviveEscaping) {
+  const std::vector<std::u16string> fields{u"TRANSFORM", u"a\tb\\n", u"line\nnext\r", u"",
+                                           u"\u00e9\u4e2d"};
+  const std::string line = EncodeServerMessage(fields);
+  ASSERT_EQ(line.find('\n'), line.size() - 1);
+  EXPECT_EQ(DecodeServerMessage(std::string_view(line).substr(0, line.size() - 1)), fields);
+}
+
+// The real server: the jar that the build puts beside the test program.
+class AutomationServerTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterOutsideComponents(); }
+  void SetUp() override { ASSERT_TRUE(application) << "the automation server did not start"; }
+
+  LXercesPlatform platform;
+  LComRef<IAltovaXMLApplication> application = CreateAltovaXMLApplication();
+};
+
+TEST_F(AutomationServerTest, ObjectsOfOneRunShareOneServer) {
+  std::u16string error;
+  auto first = LAutomationServerConnection::Acquire({}, error);
+  auto second = LAutomationServerConnection::Acquire({}, error);
+  EXPECT_EQ(first, second);
+}
+
+struct LValidationCase {
+  const char* name;
+  const char16_t* file;
+  bool valid;
+  const char16_t* message_part; // what the first error's message holds
+};
+
+class AutomationServerValidation : public AutomationServerTest,
+                                   public testing::WithParamInterface<LValidationCase> {};
+
+TEST_P(AutomationServerValidation, GivesTheVerdictAndTheFirstError) {
+  LAltovaXMLValidator engine(application);
+  LValidationItem item;
+  item.path = Fixture(GetParam().file);
+  auto results = engine.Validate(item);
+  EXPECT_TRUE(results->done);
+  EXPECT_EQ(results->valid, GetParam().valid);
+  if (!GetParam().valid) {
+    ASSERT_EQ(results->GetResultCount(), 1u);
+    std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+    EXPECT_EQ(entry->type, 2);
+    EXPECT_NE(entry->description.find(GetParam().message_part), std::u16string::npos)
+        << ToUtf8(entry->description);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutomationServerValidation,
+    testing::Values(
+        LValidationCase{"Schema", u"note.xsd", true, u""},
+        LValidationCase{"SchemaWithUndefinedType", u"undefined-type.xsd", false,
+                        u"undefined-type.xsd, line 3, column 46: src-resolve"},
+        LValidationCase{"DTD", u"note.dtd", true, u""},
+        LValidationCase{"DTDWithUnclosedDeclaration", u"unclosed-declaration.dtd", false,
+                        u"line 2, column 1: The declaration for element type \"note\" must end"},
+        LValidationCase{"DocumentValidAgainstItsDTD", u"dtd-valid.xml", true, u""},
+        LValidationCase{"DocumentWithUndeclaredElement", u"undeclared-element.xml", false,
+                        u"undeclared-element.xml, line 4, column 10: Element type \"from\""},
+        LValidationCase{"DocumentValidAgainstItsSchema", u"schema-hint-valid.xml", true, u""},
+        LValidationCase{"DocumentAgainstItsSchema", u"element-in-simple-type.xml", false,
+                        u"line 2, column 60: cvc-type.3.1.2"},
+        LValidationCase{"NetworkDTDIsRefused", u"network-dtd.xml", false,
+                        u"Network access refused: http://example.com/note.dtd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class AutomationServerXSLT2 : public AutomationServerTest {
+protected:
+  void SetUp() override {
+    AutomationServerTest::SetUp();
+    ASSERT_FALSE(ComFailed(application->GetXSLT2(processor)));
+    ASSERT_TRUE(processor);
+  }
+
+  std::u16string RunToString() {
+    std::u16string result;
+    status = processor->ExecuteAndGetResultAsString(result);
+    return result;
+  }
+
+  LComRef<IAltovaXSLT2> processor;
+  LComStatus status = kComOk;
+};
+
+TEST_F(AutomationServerXSLT2, TransformsFilesAndTexts) {
+  processor->SetInputXMLFileName(Fixture(u"dtd-valid.xml"));
+  processor->SetXSLFileName(Fixture(u"upper-case.xsl"));
+  EXPECT_EQ(RunToString(), u"X");
+  EXPECT_FALSE(ComFailed(status));
+
+  processor->SetInputXMLFromText(u"<r>tab\there</r>");
+  processor->SetXSLFromText(u"<xsl:stylesheet version='2.0' "
+                            u"xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                            u"<xsl:output method='text'/><xsl:template match='/'>"
+                            u"<xsl:value-of select='string-length(/r)'/></xsl:template>"
+                            u"</xsl:stylesheet>");
+  EXPECT_EQ(RunToString(), u"8");
+  EXPECT_FALSE(ComFailed(status));
+}
+
+TEST_F(AutomationServerXSLT2, WritesTheResultFile) {
+  const auto folder = std::filesystem::temp_directory_path() / "zantor-xslt2-test";
+  std::filesystem::create_directories(folder);
+  const auto output = folder / "result.txt";
+  processor->SetInputXMLFromText(u"<r>done</r>");
+  processor->SetXSLFileName(Fixture(u"upper-case.xsl"));
+  EXPECT_FALSE(ComFailed(processor->Execute(FromUtf8(output.string()))));
+  EXPECT_EQ(ReadFile(output), "DONE");
+  std::filesystem::remove_all(folder);
+}
+
+struct LTransformFailure {
+  const char* name;
+  const char16_t* input;
+  const char16_t* stylesheet; // empty: none
+  const char16_t* message_part;
+};
+
+class AutomationServerXSLT2Failure : public AutomationServerXSLT2,
+                                     public testing::WithParamInterface<LTransformFailure> {};
+
+TEST_P(AutomationServerXSLT2Failure, FailsWithSaxonsMessage) {
+  processor->SetInputXMLFileName(Fixture(GetParam().input));
+  processor->SetXSLFileName(std::u16string(GetParam().stylesheet).empty()
+                                ? std::u16string()
+                                : Fixture(GetParam().stylesheet));
+  EXPECT_EQ(RunToString(), u"");
+  EXPECT_TRUE(ComFailed(status));
+  std::u16string message;
+  processor->GetLastErrorMessage(message);
+  EXPECT_NE(message.find(GetParam().message_part), std::u16string::npos) << ToUtf8(message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutomationServerXSLT2Failure,
+    testing::Values(
+        LTransformFailure{"UndefinedFunction", u"dtd-valid.xml", u"undefined-function.xsl",
+                          u"XPST0017: Cannot find a 1-argument function named"},
+        LTransformFailure{"MissingInput", u"missing.xml", u"upper-case.xsl",
+                          u"missing.xml (No such file or directory)"},
+        LTransformFailure{"NoStylesheet", u"dtd-valid.xml", u"", u"No stylesheet was given."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stand-ins for a server that the registry names instead of the built-in one.
+std::vector<std::u16string> StandIn(std::u16string_view mode) {
+  return {Fixture(u"stand-in-server"), std::u16string(mode)};
+}
+
+TEST(AutomationServerStandIn, ServerThatCannotStartLeavesNoApplication) {
+  EXPECT_FALSE(CreateAutomationApplication({u"/nonexistent/automation-server"}));
+  EXPECT_FALSE(CreateAutomationApplication(StandIn(u"mute")));
+}
+
+struct LFailingServerCase {
+  const char* name;
+  const char16_t* mode;
+  const char16_t* message;
+};
+
+class AutomationServerFailing : public testing::TestWithParam<LFailingServerCase> {
+protected:
+  void SetUp() override { setenv("ZANTOR_AUTOMATION_TIMEOUT", "1", 1); }
+  void TearDown() override { unsetenv("ZANTOR_AUTOMATION_TIMEOUT"); }
+};
+
+TEST_P(AutomationServerFailing, CallsFailWithAMessage) {
+  auto object = CreateAutomationApplication(StandIn(GetParam().mode));
+  auto application = QueryInterface<IAltovaXMLApplication>(object);
+  ASSERT_TRUE(application);
+  LComRef<IAltovaXMLValidator> validator;
+  application->GetXMLValidator(validator);
+  LComRef<IAltovaXSLT2> processor;
+  application->GetXSLT2(processor);
+  // Twice: a server that has gone stays gone, and the second call does not wait for it.
+  for (int call = 0; call < 2; ++call) {
+    std::int16_t valid = 1;
+    EXPECT_TRUE(ComFailed(validator->IsValid(valid)));
+    EXPECT_EQ(valid, 0);
+    std::u16string message;
+    validator->GetLastErrorMessage(message);
+    EXPECT_EQ(message, GetParam().message);
+  }
+  EXPECT_TRUE(ComFailed(processor->Execute(u"out.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutomationServerFailing,
+    testing::Values(
+        LFailingServerCase{"RefusingEveryRequest", u"fail", u"The stand-in refuses VALIDATE."},
+        LFailingServerCase{"DyingMidRun", u"die", u"The automation server has ended unexpectedly."},
+        LFailingServerCase{"NoLongerAnswering", u"silent",
+                           u"The automation server did not answer in time and was stopped."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zantor

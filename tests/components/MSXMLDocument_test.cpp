@@ -1,0 +1,112 @@
+#include "components/MSXMLDocument.h"
+#include "components/OutsideComponents.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zantor {
+namespace {
+
+const std::string kFixtures = ZANTOR_TEST_FIXTURES "/msxml/";
+
+std::u16string Fixture(const std::string& name) {
+  const std::string path = kFixtures + name;
+  return std::u16string(path.begin(), path.end());
+}
+
+struct LLoadCase {
+  const char* name;
+  const char* file;
+  bool success;
+  const char16_t* reason_part; // a part of the parse error's reason
+  const char16_t* source_text; // the parse error's source text; null: not checked
+  std::int32_t line;           // the parse error's line, checked with the source text
+};
+
+std::ostream& operator<<(std::ostream& out, const LLoadCase& load) {
+  return out << load.name;
+}
+
+class MSXMLDocumentLoad : public testing::TestWithParam<LLoadCase> {};
+
+TEST_P(MSXMLDocumentLoad, ReportsTheFirstErrorWithItsSourceLineAndPrintsNothing) {
+  const LLoadCase& load = GetParam();
+  LMSXMLDocument document;
+  ASSERT_EQ(document.PutAsync(false), kComOk);
+  document.PutValidateOnParse(true);
+  document.PutResolveExternals(true);
+  bool success = !load.success;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(document.Load(Fixture(load.file), success), kComOk);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(success, load.success);
+
+  LComRef<IXMLDOMParseError> parse_error;
+  ASSERT_EQ(document.GetParseError(parse_error), kComOk);
+  ASSERT_TRUE(parse_error);
+  std::u16string reason, source_text;
+  std::int32_t line = -1;
+  parse_error->GetReason(reason);
+  parse_error->GetSrcText(source_text);
+  parse_error->GetLine(line);
+  EXPECT_NE(reason.find(load.reason_part), std::u16string::npos);
+  if (load.source_text != nullptr) {
+    EXPECT_EQ(source_text, load.source_text);
+    EXPECT_EQ(line, load.line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MSXMLDocumentLoad,
+    testing::Values(
+        LLoadCase{"ValidAgainstSchema", "xsd-valid.xml", true, u"", u"", 0},
+        LLoadCase{"ValidAgainstDTD", "dtd-valid.xml", true, u"", u"", 0},
+        LLoadCase{"ValidWithLocalExternalEntity", "dtd-external-entity.xml", true, u"", u"", 0},
+        LLoadCase{"ValidAgainstSchemasOfTwoNamespaces", "two-namespaces-valid.xml", true, u"", u"",
+                  0},
+        LLoadCase{"WithoutReferenceIsLoaded", "no-reference.xml", true, u"", u"", 0},
+        LLoadCase{"InvalidAgainstSchema", "xsd-invalid.xml", false, u"'many'",
+                  u"  <item quantity=\"many\"/>", 5},
+        LLoadCase{"InvalidAgainstDTD", "dtd-invalid.xml", false, u"from", u"  <from>Bob</from>", 5},
+        LLoadCase{"InvalidAgainstSecondNamespace", "two-namespaces-invalid.xml", false, u"'twelve'",
+                  u"  <zip xmlns=\"urn:zantor:address\">twelve</zip>", 5},
+        LLoadCase{"NotWellFormed", "not-well-formed.xml", false, u"to", u"  <to>Ann</from>", 3},
+        LLoadCase{"SchemaNotWellFormed", "schema-not-well-formed.xml", false, u"mismatch",
+                  u"</xs:schema>", 4},
+        LLoadCase{"SchemaMissing", "schema-missing.xml", false, u"missing.xsd", u"", 0},
+        LLoadCase{"NetworkDTDIsNotFetched", "network-dtd.xml", false,
+                  u"\"http://zantor.invalid/note.dtd\" was not read", u"", 0},
+        LLoadCase{"NetworkSchemaIsNotFetched", "network-schema.xml", false,
+                  u"\"HTTP://zantor.invalid/order.xsd\" was not read", u"", 0},
+        LLoadCase{"EntityBombEnds", "entity-expansion-bomb.xml", false, u"entity", nullptr, 0},
+        LLoadCase{"MissingFile", "missing.xml", false, u"failed to load", u"", 0}),
+    [](const testing::TestParamInfo<LLoadCase>& info) { return std::string(info.param.name); });
+
+TEST(MSXMLDocument, IsInstalledWithTheOutsideComponents) {
+  RegisterOutsideComponents();
+  EXPECT_TRUE(CreateMSXMLDocument());
+}
+
+TEST(MSXMLDocument, EachLoadReportsItsOwnParseError) {
+  LMSXMLDocument document;
+  bool success = true;
+  document.Load(Fixture("xsd-invalid.xml"), success);
+  EXPECT_FALSE(success);
+  document.Load(Fixture("dtd-valid.xml"), success);
+  EXPECT_TRUE(success);
+  LComRef<IXMLDOMParseError> parse_error;
+  document.GetParseError(parse_error);
+  std::u16string reason = u"not emptied";
+  parse_error->GetReason(reason);
+  EXPECT_EQ(reason, u"");
+}
+
+TEST(MSXMLDocument, LoadsOnlySynchronously) {
+  LMSXMLDocument document;
+  EXPECT_TRUE(ComFailed(document.PutAsync(true)));
+}
+
+} // namespace
+} // namespace zantor

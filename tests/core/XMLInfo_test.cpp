@@ -1,0 +1,113 @@
+#include "core/XMLInfo.h"
+#include "tests/XercesTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace zantor {
+namespace {
+
+using testing::Fixture;
+
+struct ReferenceCase {
+  const char* fixture;
+  bool scans;
+  bool references;
+  size_t no_namespace_locations;
+};
+
+class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceTest, FindsTheRootElementsReference) {
+  const ReferenceCase& c = GetParam();
+  LXMLInfo info;
+  EXPECT_EQ(ScanDocument(Fixture(c.fixture), info), c.scans);
+  EXPECT_EQ(info.ReferencesSchemaOrDTD(), c.references);
+  EXPECT_EQ(info.no_ns_schema_locations.size(), c.no_namespace_locations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ReferenceTest,
+    ::testing::Values(ReferenceCase{"no-namespace-location.xml", true, true, 1},
+                      ReferenceCase{"other-prefix-other-case.xml", true, true, 1},
+                      ReferenceCase{"location-before-declaration.xml", true, false, 0},
+                      ReferenceCase{"namespace-name-other-case.xml", true, false, 0},
+                      ReferenceCase{"location-on-child.xml", true, false, 0},
+                      ReferenceCase{"doctype-only.xml", true, true, 0},
+                      ReferenceCase{"breaks-its-dtd.xml", true, true, 0},
+                      ReferenceCase{"malformed-with-doctype.xml", false, false, 0},
+                      ReferenceCase{"does-not-exist.xml", false, false, 0}));
+
+TEST(ScanDocument, RecordsTheSchemaInstanceDeclaration) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("other-prefix-other-case.xml"), info));
+  EXPECT_TRUE(info.has_xsi);
+  EXPECT_EQ(info.xsi_prefix, u"q");
+  EXPECT_EQ(info.xsi_attribute_index, 0);
+  EXPECT_EQ(info.xsi_uri, u"http://www.w3.org/2001/XMLSchema-instance");
+  EXPECT_EQ(info.no_ns_schema_location_names.front(), u"q:NONAMESPACESCHEMALOCATION");
+  EXPECT_EQ(info.no_ns_schema_locations.front(), u"a.xsd");
+}
+
+TEST(ScanDocument, RecordsBothKindsOfLocation) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("both-locations.xml"), info));
+  ASSERT_EQ(info.schema_locations.size(), 1u);
+  EXPECT_EQ(info.schema_locations.front(), u"urn:a a.xsd");
+  EXPECT_EQ(info.no_ns_schema_locations.front(), u"b.xsd");
+}
+
+TEST(ScanDocument, RecordsTheDocumentTypeWithoutLoadingIt) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("doctype-only.xml"), info));
+  EXPECT_TRUE(info.has_doctype);
+  EXPECT_EQ(info.doctype_system_id, u"a.dtd");
+  EXPECT_EQ(info.doctype_public_id, u"");
+}
+
+TEST(ScanDocument, RecordsTheTargetNamespace) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("target-namespace.xsd"), info));
+  EXPECT_EQ(info.target_namespace, u"urn:x");
+  EXPECT_FALSE(info.ReferencesSchemaOrDTD());
+}
+
+TEST(ScanDocument, KeepsTheLastMatchingProcessingInstructionWithoutQuotes) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("two-processing-instructions.xml"), info, u"sch"));
+  EXPECT_TRUE(info.has_pi);
+  EXPECT_EQ(info.pi_data, u"second.sch");
+  ASSERT_EQ(info.processing_instructions.size(), 3u);
+  EXPECT_EQ(info.processing_instructions[0].second, u"\"first.sch\"");
+
+  LXMLInfo unnamed;
+  ASSERT_TRUE(ScanDocument(Fixture("two-processing-instructions.xml"), unnamed));
+  EXPECT_FALSE(unnamed.has_pi);
+  EXPECT_EQ(unnamed.processing_instructions.size(), 3u);
+}
+
+TEST(ScanDocument, LocatesEveryNamespaceDeclaration) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("sibling-declarations.xml"), info));
+  EXPECT_EQ(info.ns_prefixes, (std::vector<std::u16string>{u"p", u"q", u""}));
+  EXPECT_EQ(info.ns_uris, (std::vector<std::u16string>{u"urn:p", u"urn:q", u"urn:d"}));
+  EXPECT_EQ(info.ns_locations, (std::vector<std::u16string>{u"a/b[1]", u"a/b[2]", u"a/b[2]/c[1]"}));
+}
+
+TEST(ScanDocument, SeesSchematronIncludeOnlyInScope) {
+  LXMLInfo in_scope;
+  ASSERT_TRUE(ScanDocument(Fixture("schematron-include.sch"), in_scope));
+  EXPECT_TRUE(in_scope.has_schematron_include);
+  LXMLInfo out_of_scope;
+  ASSERT_TRUE(ScanDocument(Fixture("include-out-of-scope.xml"), out_of_scope));
+  EXPECT_FALSE(out_of_scope.has_schematron_include);
+}
+
+TEST(ScanDocument, RecognisesTheSignatureNamespace) {
+  LXMLInfo info;
+  ASSERT_TRUE(ScanDocument(Fixture("signature-namespace.xml"), info));
+  EXPECT_TRUE(info.has_dsig_ns);
+  EXPECT_EQ(info.dsig_ns_index, 1);
+}
+
+} // namespace
+} // namespace zantor

@@ -1,0 +1,78 @@
+#include "CSEHTMLTestLibrary.h"
+#include "engines/CSEHTMLBinding.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace zantor {
+namespace {
+
+TEST(CSEHTMLBinding, HtmlCheckLibraryExportsTheWholeInterface) {
+  LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
+  ASSERT_NE(bound.library, nullptr);
+  EXPECT_EQ(bound.bind_result, 0);
+  EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
+  EXPECT_NE(CSEHTMLFunctions().CSESpellCheck2, nullptr);
+}
+
+// Exports that the engine does not call still answer, with nothing shown and nothing kept.
+TEST(CSEHTMLBinding, HtmlCheckLibraryAnswersEveryOtherExportHarmlessly) {
+  LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
+  const LCSEHTMLBinding& f = CSEHTMLFunctions();
+  const std::int32_t job = f.CSEGetNewHandle(2);
+  f.CSESetStringW(job, 8000, u"page.html");
+  EXPECT_EQ(std::u16string(f.CSEGetStringW(job, 8000)), u"page.html");
+  EXPECT_EQ(std::u16string(f.CSEGetStringW(job, 1)), u"");
+  EXPECT_EQ(f.CSEHandle(job), 1);
+  EXPECT_EQ(f.CSEGetNewHandle(77), 0);
+  std::int32_t number = -1;
+  EXPECT_EQ(f.CSEGetInteger(job, 5000, &number), 1);
+  EXPECT_EQ(number, 0);
+  char16_t buffer[4] = u"abc";
+  EXPECT_EQ(f.CSEGetString6W(job, 8000, buffer, 4), 0);
+  EXPECT_EQ(buffer[0], u'\0');
+  EXPECT_EQ(f.CSEDisplayHelpW(0, u"topic"), 0);
+  EXPECT_EQ(f.CSEOpenConfigurationEditor(0, job), 0);
+  EXPECT_EQ(f.CSESetString7W(job, 1, u"name", nullptr), 0);
+  EXPECT_EQ(f.CSERunJob(0, 0, 12345, 0), 0);
+  EXPECT_EQ(f.CSEGetIntegerEZ(12345, 6003), 0);
+  EXPECT_EQ(std::u16string(f.CSEGetString2W(12345, 12001, 1)), u"");
+  EXPECT_EQ(f.CSEFreeHandle(job, 0), 1);
+  EXPECT_EQ(f.CSEFreeHandle(job, 0), 0);
+  EXPECT_EQ(f.CSEGetNumberOfHandles(0), 0);
+}
+
+TEST(CSEHTMLBinding, LibraryWithSomeExportsBindsThoseAndReportsTheRest) {
+  LBoundCSEHTMLLibrary bound(kFakeLibrary);
+  ASSERT_NE(bound.library, nullptr);
+  EXPECT_EQ(bound.bind_result, -1);
+  EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
+  EXPECT_EQ(CSEHTMLFunctions().CSEDisplayHelpW, nullptr);
+}
+
+TEST(CSEHTMLBinding, NoLibraryLeavesEveryExportUnbound) {
+  LBoundCSEHTMLLibrary bound(u"/no/such/folder/libcsehtml.so");
+  EXPECT_EQ(bound.library, nullptr);
+  EXPECT_EQ(bound.bind_result, -1);
+  EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
+  EXPECT_EQ(CSEHTMLFunctions().CSEGetNewHandle, nullptr);
+}
+
+TEST(CSEHTMLBinding, UnbindingClearsEveryExport) {
+  {
+    LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
+    ASSERT_TRUE(CSEHTMLEngineFunctionsBound());
+  }
+  EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
+  EXPECT_EQ(CSEHTMLFunctions().CSEWriteToRegistry, nullptr);
+}
+
+// The user registry is read once per process: this is the only test of this program that opens
+// it, so the file named here is the one read.
+TEST(CSEHTMLBinding, DefaultPathIsTheValidatorsOwnRegistryValue) {
+  setenv("ZANTOR_REGISTRY", ZANTOR_TEST_FIXTURES "/validator-installation.reg", 1);
+  EXPECT_EQ(DefaultCSEHTMLLibraryPath(), u"/opt/cse/cmdlineprocessor.so");
+}
+
+} // namespace
+} // namespace zantor

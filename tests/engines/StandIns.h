@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/ValidatorBase.h"
+#include "core/XercesPlatform.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+// The outside validators are replaced by scripted stand-ins (tests/engines/fixtures/stand-ins):
+// `java` is found first on PATH, `xsv` is copied into an XSV folder. What a stand-in reports is
+// chosen by the "stand-in:" comment of the checked document.
+namespace zantor::testing_support {
+
+inline const std::filesystem::path kFixtures = ZANTOR_TEST_FIXTURES;
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The children of this test program, zombies included, from every thread's list.
+inline std::string ChildrenOfThisProcess() {
+  std::string children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    children += ReadFile(task.path() / "children");
+  }
+  return children;
+}
+
+// The process is gone, or only a zombie left for its new parent to reap. A killed process takes
+// a moment to die after the signal is sent, so it is given a few seconds.
+inline bool IsGone(const std::string& pid) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::string stat = ReadFile("/proc/" + pid + "/stat");
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+inline LValidationItem Item(const std::u16string& path, std::int32_t timeout) {
+  LValidationItem item;
+  item.path = path;
+  item.timeout = timeout;
+  return item;
+}
+
+class StandInTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    platform_ = std::make_unique<LXercesPlatform>();
+    const char* path = std::getenv("PATH");
+    original_path_ = path == nullptr ? "/usr/bin:/bin" : path;
+  }
+  static void TearDownTestSuite() {
+    SetSearchPath(original_path_);
+    platform_.reset();
+  }
+  // The validator programs are looked up on PATH as the engines do in real runs.
+  static void SetSearchPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+
+  void SetUp() override {
+    SetSearchPath((kFixtures / "stand-ins").string() + ":" + original_path_);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    work_ = std::filesystem::path(ZANTOR_BINARY_DIR) / "engines-tests" / test->test_suite_name() /
+            test->name();
+    std::filesystem::remove_all(work_);
+    // A space in the folder checks that every path stays one argument.
+    std::filesystem::create_directories(work_ / "checked files");
+  }
+
+  // A copy of the document of the given stand-in behaviour in the work folder, under its own
+  // name or the one given.
+  std::u16string Document(const std::string& behaviour, const std::u16string& name = {}) {
+    const auto copy =
+        work_ / "checked files" / (name.empty() ? std::filesystem::path(behaviour + ".xml") : name);
+    std::filesystem::copy_file(kFixtures / "documents" / (behaviour + ".xml"), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy.u16string();
+  }
+
+  // After a time-out, the stand-in and the program it started must both be ended, and this
+  // program must have reaped its child.
+  void ExpectNothingLeftOf(const std::u16string& document) {
+    EXPECT_EQ(ChildrenOfThisProcess(), "");
+    std::istringstream pids(ReadFile(std::filesystem::path(document).string() + ".pids"));
+    std::string stand_in;
+    std::string started;
+    ASSERT_TRUE(pids >> stand_in >> started);
+    EXPECT_TRUE(IsGone(stand_in));
+    EXPECT_TRUE(IsGone(started));
+  }
+
+  std::filesystem::path work_;
+
+private:
+  static inline std::unique_ptr<LXercesPlatform> platform_;
+  static inline std::string original_path_;
+};
+
+} // namespace zantor::testing_support

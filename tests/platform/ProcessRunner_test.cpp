@@ -1,0 +1,126 @@
+#include "platform/ProcessRunner.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace zantor {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The process is gone, or only a zombie of a parent other than this test program. A killed
+// process takes a moment to die after the signal is sent, so it is given a few seconds.
+bool IsGone(pid_t pid) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// This program's children, zombies included.
+std::string ChildrenOfThisProcess() {
+  return ReadFile("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+}
+
+struct OutputCase {
+  const char* name;
+  std::u16string_view command_line;
+  std::string output;
+  int exit_status;
+};
+
+class RunProcessOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(RunProcessOutput, CapturesEverythingTheChildWrote) {
+  const LProcessResult result = RunProcess(GetParam().command_line, 20000);
+  EXPECT_TRUE(result.finished);
+  EXPECT_EQ(result.output, GetParam().output);
+  EXPECT_EQ(result.exit_status, GetParam().exit_status);
+  EXPECT_EQ(ChildrenOfThisProcess(), "");
+}
+
+const OutputCase kOutputCases[] = {
+    {"NothingWritten", u"true", "", 0},
+    {"ExitStatus", u"bash -c \"exit 3\"", "", 3},
+    {"EndedBySignal", u"bash -c \"kill -9 $$\"", "", -1},
+    {"Exactly1024Bytes", u"bash -c \"head -c 1024 /dev/zero | tr '\\0' x\"", std::string(1024, 'x'),
+     0},
+    {"Exactly1025Bytes", u"bash -c \"head -c 1025 /dev/zero | tr '\\0' x\"", std::string(1025, 'x'),
+     0},
+    {"AMegabyteDoesNotStall", u"bash -c \"head -c 1048576 /dev/zero | tr '\\0' x\"",
+     std::string(1048576, 'x'), 0},
+    {"NulBytesKept", u"printf \"a\\0b\"", std::string("a\0b", 3), 0},
+    {"BothStreamsInOrder", u"bash -c \"echo out; echo err >&2; echo out2\"", "out\nerr\nout2\n", 0},
+    {"QuotedArgumentsStayWhole", u"printf \"%s|\" \"a b\" c", "a b|c|", 0},
+    {"InputIsEmpty", u"cat", "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunProcessOutput, testing::ValuesIn(kOutputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunProcess, OutputTextEndsAtTheFirstNul) {
+  const LProcessResult result = RunProcess(u"printf \"d\u00e9j\u00e0\\0tail\"", 20000);
+  EXPECT_EQ(result.OutputText(), u"d\u00e9j\u00e0");
+}
+
+TEST(RunProcess, NoTimeLimitForZeroOrLess) {
+  for (const std::int32_t timeout : {0, -1}) {
+    const LProcessResult result = RunProcess(u"bash -c \"sleep 0.3; echo done\"", timeout);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.output, "done\n");
+  }
+}
+
+TEST(RunProcess, MissingProgramIsOneLineOnStandardErrorAndNoOutput) {
+  testing::internal::CaptureStderr();
+  const LProcessResult result = RunProcess(u"zantor-no-such-program \"a b\"", 5000);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Unable to execute: zantor-no-such-program \"a b\"\n");
+  EXPECT_FALSE(result.finished);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(ChildrenOfThisProcess(), "");
+}
+
+TEST(RunProcess, TimeOutKillsTheWholeGroupAndLeavesNoChild) {
+  const auto pids = std::filesystem::path(ZANTOR_BINARY_DIR) / "run-process-timeout.pids";
+  std::filesystem::remove(pids);
+  const std::u16string command_line = u"bash -c \"echo $$ > '" + pids.u16string() +
+                                      u"'; sleep 60 & echo $! >> '" + pids.u16string() +
+                                      u"'; echo started; wait\"";
+  const LProcessResult result = RunProcess(command_line, 300);
+  EXPECT_FALSE(result.finished);
+  EXPECT_EQ(result.output, "A timeout occured.");
+  EXPECT_EQ(result.exit_status, -1);
+  EXPECT_EQ(ChildrenOfThisProcess(), "");
+  std::istringstream written(ReadFile(pids));
+  pid_t child = 0;
+  pid_t grandchild = 0;
+  ASSERT_TRUE(written >> child >> grandchild);
+  EXPECT_TRUE(IsGone(child));
+  EXPECT_TRUE(IsGone(grandchild));
+}
+
+TEST(RunProcess, ProgramsLeftRunningByTheChildAreNotWaitedFor) {
+  const LProcessResult result = RunProcess(u"bash -c \"sleep 60 & echo $!\"", 10000);
+  ASSERT_TRUE(result.finished);
+  const pid_t left = std::stoi(result.output);
+  ::kill(left, SIGKILL);
+}
+
+} // namespace
+} // namespace zantor
