@@ -72,9 +72,11 @@ LComStatus LAutomationXSLT2::SetXSLFileName(std::u16string_view path) {
   return kComOk;
 }
 
-LComStatus LAutomationXSLT2::SetXSLFromText(std::u16string_view text) {
+LComStatus LAutomationXSLT2::SetXSLFromText(std::u16string_view text,
+                                            std::u16string_view base_path) {
   xsl_kind_ = u"text";
   xsl_ = text;
+  xsl_base_ = base_path.empty() ? std::u16string() : CompletePath(base_path);
   return kComOk;
 }
 
@@ -97,7 +99,7 @@ LComStatus LAutomationXSLT2::GetLastErrorMessage(std::u16string& message) {
 
 LComStatus LAutomationXSLT2::Transform(std::u16string_view output_kind, std::u16string_view output,
                                        std::vector<std::u16string>& reply) {
-  if (!connection_->Call({u"TRANSFORM", input_kind_, input_, xsl_kind_, xsl_,
+  if (!connection_->Call({u"TRANSFORM", input_kind_, input_, xsl_kind_, xsl_, xsl_base_,
                           std::u16string(output_kind), std::u16string(output)},
                          reply)) {
     last_error_ = reply.front();

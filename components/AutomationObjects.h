@@ -41,7 +41,7 @@ public:
   LComStatus SetInputXMLFileName(std::u16string_view path) override;
   LComStatus SetInputXMLFromText(std::u16string_view text) override;
   LComStatus SetXSLFileName(std::u16string_view path) override;
-  LComStatus SetXSLFromText(std::u16string_view text) override;
+  LComStatus SetXSLFromText(std::u16string_view text, std::u16string_view base_path) override;
   LComStatus Execute(std::u16string_view output_path) override;
   LComStatus ExecuteAndGetResultAsString(std::u16string& result) override;
   LComStatus GetLastErrorMessage(std::u16string& message) override;
@@ -56,6 +56,7 @@ private:
   std::u16string input_;
   std::u16string xsl_kind_ = u"none";
   std::u16string xsl_;
+  std::u16string xsl_base_;
   std::u16string last_error_;
 };
 

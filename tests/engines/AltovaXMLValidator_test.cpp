@@ -114,6 +114,9 @@ struct LNoVerdictCase {
   bool hand_out_validator;
   LComStatus status;
   const char16_t* general;
+
+  // Printed by name: the bytes of the struct include padding, which leak checkers flag.
+  friend void PrintTo(const LNoVerdictCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AltovaXMLValidatorNoVerdict : public AltovaXMLValidatorTest,

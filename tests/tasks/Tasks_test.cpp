@@ -27,7 +27,7 @@ public:
   LComStatus SetXSLFileName(std::u16string_view path) override {
     return Record(u"xsl " + std::u16string(path));
   }
-  LComStatus SetXSLFromText(std::u16string_view) override { return kComFail; }
+  LComStatus SetXSLFromText(std::u16string_view, std::u16string_view) override { return kComFail; }
   LComStatus Execute(std::u16string_view output_path) override {
     return Record(u"execute " + std::u16string(output_path));
   }

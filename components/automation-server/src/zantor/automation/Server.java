@@ -71,11 +71,11 @@ public final class Server {
           String error = validation.validate(request.get(1));
           return error == null ? List.of("OK", "1") : List.of("OK", "0", error);
         case "TRANSFORM":
-          expectFields(request, 7);
+          expectFields(request, 8);
           String result =
               transformation.transform(
                   request.get(1), request.get(2), request.get(3), request.get(4),
-                  request.get(5), request.get(6));
+                  request.get(5), request.get(6), request.get(7));
           return result == null ? List.of("OK") : List.of("OK", result);
         default:
           return List.of("ERR", "Unknown request: " + request.get(0));

@@ -59,12 +59,16 @@ final class Transformation {
     configuration.setURIResolver(LocalOnly.STYLESHEET_MODULES);
   }
 
-  /** The result text for outputKind "string", null after writing the file of outputKind "file". */
+  /**
+   * The result text for outputKind "string", null after writing the file of outputKind "file".
+   * A stylesheet given as text resolves its relative references from the file xslBase names, or
+   * from the current folder when xslBase is empty.
+   */
   String transform(
-      String inputKind, String input, String xslKind, String xsl, String outputKind,
-      String output) throws Failure {
+      String inputKind, String input, String xslKind, String xsl, String xslBase,
+      String outputKind, String output) throws Failure {
     Report report = new Report();
-    XsltExecutable stylesheet = compile(xslKind, xsl, report);
+    XsltExecutable stylesheet = compile(xslKind, xsl, baseUri(xslBase), report);
     XsltTransformer transformer = stylesheet.load();
     transformer.setErrorListener(report);
     transformer.setSource(source(inputKind, input));
@@ -102,7 +106,12 @@ final class Transformation {
     }
   }
 
-  private XsltExecutable compile(String kind, String xsl, Report report) throws Failure {
+  private static String baseUri(String basePath) {
+    return basePath.isEmpty() ? LocalOnly.currentDirectoryUri() : LocalOnly.fileUri(basePath);
+  }
+
+  private XsltExecutable compile(String kind, String xsl, String base, Report report)
+      throws Failure {
     String key;
     Source source;
     if (kind.equals("file")) {
@@ -110,8 +119,8 @@ final class Transformation {
       key = "file\u0000" + file.getPath() + "\u0000" + file.lastModified() + "\u0000" + file.length();
       source = source(kind, xsl);
     } else if (kind.equals("text")) {
-      key = "text\u0000" + LocalOnly.currentDirectoryUri() + "\u0000" + xsl;
-      source = source(kind, xsl);
+      key = "text\u0000" + base + "\u0000" + xsl;
+      source = new SAXSource(new LocalOnlyReader(), LocalOnly.text(xsl, base));
     } else if (kind.equals("none")) {
       throw new Failure("No stylesheet was given.");
     } else {
