@@ -8,6 +8,8 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "core/DOMLSSerializer.h"
+
 namespace zantor {
 
 using namespace xercesc;
@@ -20,13 +22,14 @@ template <class T> using LReleased = std::unique_ptr<T, LReleaser<T>>;
 } // namespace
 
 bool SerializeNode(const DOMNode* node, LDeclarationForm form, std::string& bytes) {
-  static_cast<void>(form);
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
   if (implementation == nullptr || node == nullptr) {
     return false;
   }
   try {
-    LReleased<DOMLSSerializer> serializer(implementation->createLSSerializer());
+    LReleased<DOMLSSerializer> serializer(form == LDeclarationForm::kShort
+                                              ? new LDOMLSSerializerImpl()
+                                              : implementation->createLSSerializer());
     DOMConfiguration* configuration = serializer->getDomConfig();
     if (configuration->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true)) {
       configuration->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);

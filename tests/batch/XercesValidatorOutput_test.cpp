@@ -1,0 +1,155 @@
+#include "batch/XercesValidatorOutput.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+
+#include "batch/ValidationBatchUnit.h"
+#include "core/DOMWriting.h"
+#include "platform/Text.h"
+#include "tests/XercesTestEnvironment.h"
+
+namespace zantor {
+namespace {
+
+using namespace xercesc;
+
+TEST(SideFilePath, InsertsBeforeTheLastDotOfTheFileNameOnly) {
+  struct Case {
+    const char16_t* log_path;
+    int counter;
+    const char16_t* expected;
+  } cases[] = {
+      {u"/logs/run.xml", 1, u"/logs/run_files1.xml"},
+      {u"/logs/runlog", 2, u"/logs/runlog_files2"},
+      {u"/my.logs/runlog", 1, u"/my.logs/runlog_files1"},
+      {u"/my.logs/run.log.xml", 3, u"/my.logs/run.log_files3.xml"},
+      {u"run.xml", 1, u"run_files1.xml"},
+      {u".hidden", 1, u".hidden_files1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LXercesValidatorOutput::SideFilePath(c.log_path, c.counter), c.expected);
+  }
+}
+
+class LogWriting : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    document = implementation->createDocument();
+    root = document->createElement(u"log");
+    document->appendChild(root);
+    output = std::make_unique<LXercesValidatorOutput>(document);
+    output->SetRootElement(root);
+    output->omit_time = true;
+  }
+  void TearDown() override {
+    output.reset();
+    document->release();
+  }
+
+  std::string Serialized() {
+    std::string bytes;
+    EXPECT_TRUE(SerializeNode(document, LDeclarationForm::kShort, bytes));
+    return bytes;
+  }
+
+  static std::unique_ptr<LValidateResults> ResultsWithEntries(int count) {
+    auto results = std::make_unique<LValidateResults>();
+    results->path = u"a.xml";
+    results->done = true;
+    for (int i = 0; i < count; ++i) {
+      results->entries.push_back(std::make_unique<LValidateResultEntry>(
+          LValidateResultEntry{i + 1, -1, i == 0 ? 3 : 2, i == 1 ? u"" : u"message & <text>", u""}));
+    }
+    return results;
+  }
+
+  static int Count(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  DOMDocument* document = nullptr;
+  DOMElement* root = nullptr;
+  std::unique_ptr<LXercesValidatorOutput> output;
+  LValidationBatchUnit unit;
+};
+
+TEST_F(LogWriting, AResultBeforeAnyUnitIsNotLogged) {
+  EXPECT_FALSE(output->WriteResult(*ResultsWithEntries(1)));
+}
+
+TEST_F(LogWriting, TheErrorLimitCapsTheResultElements) {
+  const std::pair<int, int> cases[] = {{-1, 5}, {0, 0}, {2, 2}};
+  for (auto [limit, expected] : cases) {
+    output->SetErrorLimit(limit);
+    output->BeginUnit(unit);
+    output->WriteResult(*ResultsWithEntries(5));
+  }
+  std::string log = Serialized();
+  for (auto [limit, expected] : cases) {
+    const auto unit_start = log.find("<batch_unit");
+    const auto next_unit = log.find("<batch_unit", unit_start + 1);
+    const std::string unit_log = log.substr(unit_start, next_unit - unit_start);
+    EXPECT_EQ(Count(unit_log, "<result ") + Count(unit_log, "<result>"), expected) << limit;
+    EXPECT_EQ(Count(unit_log, "<results"), 1) << "limit " << limit;
+    log.erase(0, next_unit == std::string::npos ? log.size() : next_unit);
+  }
+}
+
+TEST_F(LogWriting, EntriesKeepTheirPositionTypeAndText) {
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(3));
+  const std::string log = Serialized();
+  EXPECT_NE(log.find("<position col=\"-1\" line=\"1\"/>"), std::string::npos);
+  EXPECT_EQ(Count(log, "<result>"), 1);            // type 3 has no type attribute
+  EXPECT_EQ(Count(log, "<description/>"), 1);      // an empty description stays empty
+  EXPECT_EQ(Count(log, "<![CDATA[message & <text>]]>"), 2);
+  EXPECT_EQ(Count(log, "time="), 1); // the unit's own, also with omit_time
+}
+
+TEST_F(LogWriting, AFileWithoutEntriesHasNoResultsElement) {
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(0));
+  output->omit_results = true;
+  output->WriteResult(*ResultsWithEntries(2));
+  const std::string log = Serialized();
+  EXPECT_EQ(Count(log, "<results"), 0);
+  EXPECT_EQ(Count(log, "<general></general>"), 2);
+}
+
+TEST_F(LogWriting, AWellFormednessCheckWritesOnlyItsFlag) {
+  output->BeginUnit(unit);
+  auto results = ResultsWithEntries(0);
+  results->well_formed_only = true;
+  results->well_formed = true;
+  output->WriteResult(*results);
+  const std::string log = Serialized();
+  EXPECT_NE(log.find("well_formed=\"true\""), std::string::npos);
+  EXPECT_EQ(log.find("schema_dtd_ref"), std::string::npos);
+  EXPECT_EQ(log.find("is_schema"), std::string::npos);
+}
+
+TEST_F(LogWriting, APeriodicCopyEndsItsUnitWithAnEmptyFileElement) {
+  const auto path = std::filesystem::temp_directory_path() / "zantor-periodic-copy.xml";
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(0));
+  output->Save(FromUtf8(path.string()));
+  std::stringstream copy;
+  copy << std::ifstream(path).rdbuf();
+  std::filesystem::remove(path);
+  EXPECT_EQ(copy.str().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  EXPECT_EQ(Count(copy.str(), "<file/>"), 1);
+  EXPECT_EQ(Count(Serialized(), "<file/>"), 0);
+}
+
+} // namespace
+} // namespace zantor
