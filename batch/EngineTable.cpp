@@ -3,13 +3,16 @@
 #include "batch/ValidatorKind.h"
 #include "core/XercesValidator.h"
 #include "engines/CSEHTMLValidator.h"
+#include "engines/SaxonValidator.h"
+#include "engines/XSVValidator.h"
 
 namespace zantor {
 
 std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
                                              LEngineContext& context) {
-  static_cast<void>(context);
   switch (unit.GetValidatorKind()) {
+  case kSaxonValidator:
+    return std::make_unique<LSaxonValidator>();
   case kXercesCValidator:
     return std::make_unique<LXercesValidator>();
   case kXercesCSAXValidator: {
@@ -17,6 +20,8 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
     engine->SetSAXMode(true);
     return engine;
   }
+  case kXSVValidator:
+    return std::make_unique<LXSVValidator>(context.work_folder, context.xsv_folder);
   case kCSEHTMLValidator:
     return std::make_unique<LCSEHTMLValidator>();
   default:

@@ -32,20 +32,18 @@ bool IsUriPathCharacter(unsigned char c) {
              std::string_view::npos;
 }
 
-// The file address that XSV is given for the document. An absolute path already begins with the
-// "/" that follows "file://".
+// The file address that XSV is given for the document: a relative path is completed with the
+// current directory (XSV would read a relative address against the root), and every absolute path
+// begins with the "/" that follows "file://".
 std::u16string DocumentAddress(std::u16string_view path) {
   constexpr char kHex[] = "0123456789ABCDEF";
-  std::u16string address;
-  for (const unsigned char c : ToUtf8(path)) {
+  std::u16string address = u"file://";
+  for (const unsigned char c : ToUtf8(CompletePath(path))) {
     if (IsUriPathCharacter(c)) {
       address += static_cast<char16_t>(c);
     } else {
       address += {u'%', static_cast<char16_t>(kHex[c >> 4]), static_cast<char16_t>(kHex[c & 15])};
     }
-  }
-  if (address.size() >= 5 && !address.starts_with(u"file:")) {
-    address.insert(0, address.starts_with(u'/') ? u"file://" : u"file:///");
   }
   return address;
 }

@@ -157,9 +157,8 @@ TEST_F(SaxonValidatorTest, InvalidDocumentGivesTheErrorsSaxonPrinted) {
   EXPECT_FALSE(results->valid);
   ExpectEntries(
       *results,
-      {{2, 3, 7, u"  XSD: element <b> is not allowed here\r\n"},
-       {2, 4, 12,
-        u"  XSD: attribute \"n\" is not a number\r\nTwo validation errors were reported\r"}});
+      {{2, 3, 7, u"  XSD: element <b> is not allowed here\n"},
+       {2, 4, 12, u"  XSD: attribute \"n\" is not a number\nTwo validation errors were reported"}});
 }
 
 TEST_F(SaxonValidatorTest, ValidDocument) {

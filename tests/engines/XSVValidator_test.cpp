@@ -110,11 +110,15 @@ TEST_F(XSVValidatorTest, DocumentWithoutReferenceIsNotHandedToXSV) {
 }
 
 // The command line shows in the message of a missing program: the program in the XSV folder,
-// the quoted log path in the log folder (its "/" added once for all files), the file address.
+// the quoted log path in the log folder (its "/" added once for all files), the file address of
+// the absolute path, also for a relative one.
 TEST_F(XSVValidatorTest, MissingProgramShowsItsCommandLine) {
   std::filesystem::remove(xsv_folder_ / "xsv");
   LXSVValidator validator(logs_.u16string(), xsv_folder_.u16string());
-  const std::u16string documents[] = {Document("valid", u"a b.xml"), Document("invalid", u"noext")};
+  const std::u16string relative =
+      std::filesystem::relative(Document("invalid", u"noext")).u16string();
+  ASSERT_FALSE(relative.starts_with(u'/'));
+  const std::u16string documents[] = {Document("valid", u"a b.xml"), relative};
   testing::internal::CaptureStderr();
   for (const auto& document : documents) {
     const auto results = validator.Validate(Item(document, 20000));
