@@ -77,7 +77,8 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
 
 std::u16string PrepareWorkFolder() {
   std::u16string folder = UserDataFolder();
-  if (folder.empty()) {
+  // A fresh account may not have its data folder yet.
+  if (folder.empty() || !EnsureFolderPath(folder)) {
     return folder;
   }
   for (const char16_t* level : {u"razadavuvaviz", u"Zantorix"}) {

@@ -88,6 +88,14 @@ bool EnsureFolder(std::u16string_view path) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool EnsureFolderPath(std::u16string_view path) {
+  for (auto slash = path.find(u'/', 1); slash != std::u16string_view::npos;
+       slash = path.find(u'/', slash + 1)) {
+    EnsureFolder(path.substr(0, slash));
+  }
+  return EnsureFolder(path);
+}
+
 bool DeleteFile(std::u16string_view path) {
   return ::unlink(ToUtf8(path).c_str()) == 0;
 }

@@ -19,6 +19,9 @@ bool AppendToFile(std::u16string_view path, std::string_view bytes);
 // Creates the folder when it does not exist; true when it exists afterwards.
 bool EnsureFolder(std::u16string_view path);
 
+// Creates the folder and every missing folder above it; true when it exists afterwards.
+bool EnsureFolderPath(std::u16string_view path);
+
 // Deletes a file; false when it could not be deleted.
 bool DeleteFile(std::u16string_view path);
 

@@ -20,7 +20,10 @@ class BatchSettingsTest : public ::testing::Test {
 protected:
   // Loads settings from a document written with exactly these bytes.
   void LoadBytes(const std::string& bytes) {
-    const std::string path = ZANTOR_BINARY_DIR "/batch-settings-test.xml";
+    // One file per test: the tests of this program run in parallel.
+    const std::string path = std::string(ZANTOR_BINARY_DIR "/batch-settings-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     ASSERT_TRUE(settings->Load(std::u16string(path.begin(), path.end())));
   }

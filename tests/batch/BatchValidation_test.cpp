@@ -1,12 +1,10 @@
 #include "batch/BatchValidation.h"
+#include "platform/Text.h"
+#include "tests/XercesTestEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
-
 #include <gtest/gtest.h>
-
-#include "platform/Text.h"
-#include "tests/XercesTestEnvironment.h"
 
 namespace zantor {
 namespace {
@@ -36,7 +34,8 @@ class BatchRun : public ::testing::Test {
 protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           (std::string("zantor-run-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("zantor-run-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "docs");
   }
@@ -75,9 +74,11 @@ TEST_F(BatchRun, SavesACopyAfterThe1st21stAnd41stLoggedFile) {
 
 TEST_F(BatchRun, RunAsTestLogsEveryFileWithoutValidating) {
   std::ofstream(root / "n.xsd")
-      << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='n'/></xs:schema>";
+      << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element "
+         "name='n'/></xs:schema>";
   std::ofstream(root / "docs" / "valid.xml")
-      << "<n xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:noNamespaceSchemaLocation='../n.xsd'/>";
+      << "<n xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+         "xsi:noNamespaceSchemaLocation='../n.xsd'/>";
   for (auto [options, expected] : {std::pair{"run_as_test=\"true\"", "file not-done"},
                                    std::pair{"run_as_test=\"false\"", "file done"}}) {
     LoadSettings(options);

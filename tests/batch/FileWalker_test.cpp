@@ -1,11 +1,10 @@
-#include <filesystem>
-#include <fstream>
-
-#include <gtest/gtest.h>
-
 #include "batch/FileWalkerFolder.h"
 #include "batch/FileWalkerXMLSpyProject.h"
 #include "platform/Text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace zantor {
 namespace {
@@ -24,8 +23,9 @@ public:
 class FolderWalk : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("zantor-walk-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("zantor-walk-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
   }
@@ -85,7 +85,8 @@ TEST_F(FolderWalk, WalksASubfolderBeforeTheEntriesAfterIt) {
 
 TEST_F(FolderWalk, ATrailingSlashIsWalkedLikeThePathWithoutIt) {
   Touch("a.xml");
-  EXPECT_EQ(Walk(root.string() + "/", false, {}), (std::vector<std::string>{root.string() + "/a.xml"}));
+  EXPECT_EQ(Walk(root.string() + "/", false, {}),
+            (std::vector<std::string>{root.string() + "/a.xml"}));
 }
 
 TEST_F(FolderWalk, FiltersByUpperCaseExtensionOfTheWholePath) {
@@ -94,14 +95,10 @@ TEST_F(FolderWalk, FiltersByUpperCaseExtensionOfTheWholePath) {
     std::vector<std::u16string> extensions;
     bool offered;
   } cases[] = {
-      {"plain/a.xml", {u"XML", u"XSD"}, true},
-      {"plain/b.XML", {u"XML"}, true},
-      {"plain/c.Xsd", {u"XML", u"XSD"}, true},
-      {"plain/d.xml", {u"xml"}, false},
-      {"plain/noextension", {}, false},
-      {"dotted.d/noextension", {}, true},
-      {"dotted.d/noextension", {u"XML"}, false},
-      {"plain/e.txt", {u"XML"}, false},
+      {"plain/a.xml", {u"XML", u"XSD"}, true},   {"plain/b.XML", {u"XML"}, true},
+      {"plain/c.Xsd", {u"XML", u"XSD"}, true},   {"plain/d.xml", {u"xml"}, false},
+      {"plain/noextension", {}, false},          {"dotted.d/noextension", {}, true},
+      {"dotted.d/noextension", {u"XML"}, false}, {"plain/e.txt", {u"XML"}, false},
   };
   for (const Case& c : cases) {
     fs::remove_all(root);
@@ -165,7 +162,8 @@ TEST(ProjectWalk, FollowsFoldersWhenSubfoldersAreOn) {
   inner->items.push_back(MakeComObject<FakeItem>(u"inner.xml", IXMLSpyProjectItem::kFile));
   auto project = MakeComObject<FakeProject>();
   project->root->items.push_back(MakeComObject<FakeItem>(u"a.xml", IXMLSpyProjectItem::kFile));
-  project->root->items.push_back(MakeComObject<FakeItem>(u"folder", IXMLSpyProjectItem::kFolder, inner));
+  project->root->items.push_back(
+      MakeComObject<FakeItem>(u"folder", IXMLSpyProjectItem::kFolder, inner));
   project->root->items.push_back(MakeComObject<FakeItem>(u"unreadable.xml", -1));
   project->root->items.push_back(MakeComObject<FakeItem>(u"b.xml", IXMLSpyProjectItem::kFile));
   for (bool subfolders : {true, false}) {
@@ -176,8 +174,9 @@ TEST(ProjectWalk, FollowsFoldersWhenSubfoldersAreOn) {
     walker.SetCallBack(&recorder);
     walker.Walk();
     const std::vector<std::string> expected =
-        subfolders ? std::vector<std::string>{"/project/a.xml", "/project/inner.xml", "/project/b.xml"}
-                   : std::vector<std::string>{"/project/a.xml", "/project/b.xml"};
+        subfolders
+            ? std::vector<std::string>{"/project/a.xml", "/project/inner.xml", "/project/b.xml"}
+            : std::vector<std::string>{"/project/a.xml", "/project/b.xml"};
     EXPECT_EQ(recorder.paths, expected);
   }
 }

@@ -1,17 +1,15 @@
-#include "batch/XercesValidatorOutput.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <gtest/gtest.h>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
-
 #include "batch/ValidationBatchUnit.h"
+#include "batch/XercesValidatorOutput.h"
 #include "core/DOMWriting.h"
 #include "platform/Text.h"
 #include "tests/XercesTestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
 
 namespace zantor {
 namespace {
@@ -63,8 +61,8 @@ protected:
     results->path = u"a.xml";
     results->done = true;
     for (int i = 0; i < count; ++i) {
-      results->entries.push_back(std::make_unique<LValidateResultEntry>(
-          LValidateResultEntry{i + 1, -1, i == 0 ? 3 : 2, i == 1 ? u"" : u"message & <text>", u""}));
+      results->entries.push_back(std::make_unique<LValidateResultEntry>(LValidateResultEntry{
+          i + 1, -1, i == 0 ? 3 : 2, i == 1 ? u"" : u"message & <text>", u""}));
     }
     return results;
   }
@@ -110,8 +108,8 @@ TEST_F(LogWriting, EntriesKeepTheirPositionTypeAndText) {
   output->WriteResult(*ResultsWithEntries(3));
   const std::string log = Serialized();
   EXPECT_NE(log.find("<position col=\"-1\" line=\"1\"/>"), std::string::npos);
-  EXPECT_EQ(Count(log, "<result>"), 1);            // type 3 has no type attribute
-  EXPECT_EQ(Count(log, "<description/>"), 1);      // an empty description stays empty
+  EXPECT_EQ(Count(log, "<result>"), 1);       // type 3 has no type attribute
+  EXPECT_EQ(Count(log, "<description/>"), 1); // an empty description stays empty
   EXPECT_EQ(Count(log, "<![CDATA[message & <text>]]>"), 2);
   EXPECT_EQ(Count(log, "time="), 1); // the unit's own, also with omit_time
 }
