@@ -5,9 +5,11 @@
 #include "batch/BatchValidation.h"
 #include "batch/XercesValidatorOutput.h"
 #include "core/XercesPlatform.h"
+#include "engines/CSEHTMLBinding.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "tasks/TaskEngine.h"
 
 #include <memory>
@@ -73,6 +75,16 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   return exit_code;
 }
 
+// The CSE HTML Validator library that the program's own registry value names, else the one that
+// the validator's installation records.
+std::u16string CSEHTMLLibraryPath() {
+  std::u16string path;
+  if (const auto key = OpenUserKey(u"Software\\Zantorix")) {
+    ReadRegistryText(*key, u"CSEHTMLValDLLPath", path);
+  }
+  return path.empty() ? DefaultCSEHTMLLibraryPath() : path;
+}
+
 } // namespace
 
 std::u16string PrepareWorkFolder() {
@@ -100,6 +112,8 @@ int RunBatchMode(const std::u16string& settings_argument) {
   LRegistrySettings registry;
   registry.SetKeyPath(u"Software\\Zantorix");
   registry.Read();
+  // Loaded for the whole batch and freed on every way out, after everything that uses it.
+  const LCSEHTMLLibrary cse_html_library(CSEHTMLLibraryPath());
   // A settings file that exists but cannot be read is a failure, not a quiet success.
   if (!CanReadWholeFile(settings_path)) {
     WriteError(u"Error: Unable to read the settings xml file " + settings_path + u"\n");

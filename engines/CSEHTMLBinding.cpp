@@ -85,6 +85,17 @@ bool CSEHTMLEngineFunctionsBound() {
          f.CSEGetInteger2EZ && f.CSEFreeHandle;
 }
 
+LCSEHTMLLibrary::LCSEHTMLLibrary(std::u16string_view path) {
+  if (!path.empty()) {
+    module_ = LDynamicLibrary::Load(path);
+    bind_result_ = BindCSEHTMLFunctions(module_.get());
+  }
+}
+
+LCSEHTMLLibrary::~LCSEHTMLLibrary() {
+  UnbindCSEHTMLFunctions();
+}
+
 std::u16string DefaultCSEHTMLLibraryPath() {
   const auto key = OpenUserKey(u"Software\\AI Internet Solutions\\CSE HTML Validator v4");
   std::u16string path;

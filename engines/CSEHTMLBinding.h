@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 // The exports of the CSE HTML Validator engine library, bound once per process by name. Handles
 // are 32-bit integers; texts are zero-terminated UTF-16. The engine calls only the ten exports
@@ -77,6 +79,26 @@ void UnbindCSEHTMLFunctions();
 
 // All the exports that the engine calls are bound: a library without one of them is not used.
 bool CSEHTMLEngineFunctionsBound();
+
+// The library loaded from a path and bound for as long as this object lives (the batch mode
+// holds one for its whole run); it is unbound before it is freed. An empty path loads and binds
+// nothing; a library that cannot be loaded leaves every export unbound.
+class LCSEHTMLLibrary {
+public:
+  explicit LCSEHTMLLibrary(std::u16string_view path);
+  ~LCSEHTMLLibrary();
+  LCSEHTMLLibrary(const LCSEHTMLLibrary&) = delete;
+  LCSEHTMLLibrary& operator=(const LCSEHTMLLibrary&) = delete;
+
+  // Null when nothing was loaded.
+  const LDynamicLibrary* GetModule() const { return module_.get(); }
+  // The binding's result (0 all exports found, -1 otherwise); -1 also when nothing was bound.
+  int GetBindResult() const { return bind_result_; }
+
+private:
+  std::unique_ptr<LDynamicLibrary> module_;
+  int bind_result_ = -1;
+};
 
 // The library's path as the validator's own installation records it in the current user's
 // registry, empty when it is not recorded.

@@ -8,16 +8,16 @@ namespace zantor {
 namespace {
 
 TEST(CSEHTMLBinding, HtmlCheckLibraryExportsTheWholeInterface) {
-  LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
-  ASSERT_NE(bound.library, nullptr);
-  EXPECT_EQ(bound.bind_result, 0);
+  LCSEHTMLLibrary bound(kHtmlCheckLibrary);
+  ASSERT_NE(bound.GetModule(), nullptr);
+  EXPECT_EQ(bound.GetBindResult(), 0);
   EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
   EXPECT_NE(CSEHTMLFunctions().CSESpellCheck2, nullptr);
 }
 
 // Exports that the engine does not call still answer, with nothing shown and nothing kept.
 TEST(CSEHTMLBinding, HtmlCheckLibraryAnswersEveryOtherExportHarmlessly) {
-  LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
+  LCSEHTMLLibrary bound(kHtmlCheckLibrary);
   const LCSEHTMLBinding& f = CSEHTMLFunctions();
   const std::int32_t job = f.CSEGetNewHandle(2);
   f.CSESetStringW(job, 8000, u"page.html");
@@ -43,24 +43,27 @@ TEST(CSEHTMLBinding, HtmlCheckLibraryAnswersEveryOtherExportHarmlessly) {
 }
 
 TEST(CSEHTMLBinding, LibraryWithSomeExportsBindsThoseAndReportsTheRest) {
-  LBoundCSEHTMLLibrary bound(kFakeLibrary);
-  ASSERT_NE(bound.library, nullptr);
-  EXPECT_EQ(bound.bind_result, -1);
+  LCSEHTMLLibrary bound(kFakeLibrary);
+  ASSERT_NE(bound.GetModule(), nullptr);
+  EXPECT_EQ(bound.GetBindResult(), -1);
   EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
   EXPECT_EQ(CSEHTMLFunctions().CSEDisplayHelpW, nullptr);
 }
 
+// An empty path (no library configured) and a path that names no library.
 TEST(CSEHTMLBinding, NoLibraryLeavesEveryExportUnbound) {
-  LBoundCSEHTMLLibrary bound(u"/no/such/folder/libcsehtml.so");
-  EXPECT_EQ(bound.library, nullptr);
-  EXPECT_EQ(bound.bind_result, -1);
-  EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
-  EXPECT_EQ(CSEHTMLFunctions().CSEGetNewHandle, nullptr);
+  for (const std::u16string_view path : {u"", u"/no/such/folder/libcsehtml.so"}) {
+    LCSEHTMLLibrary bound(path);
+    EXPECT_EQ(bound.GetModule(), nullptr);
+    EXPECT_EQ(bound.GetBindResult(), -1);
+    EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
+    EXPECT_EQ(CSEHTMLFunctions().CSEGetNewHandle, nullptr);
+  }
 }
 
 TEST(CSEHTMLBinding, UnbindingClearsEveryExport) {
   {
-    LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
+    LCSEHTMLLibrary bound(kHtmlCheckLibrary);
     ASSERT_TRUE(CSEHTMLEngineFunctionsBound());
   }
   EXPECT_FALSE(CSEHTMLEngineFunctionsBound());

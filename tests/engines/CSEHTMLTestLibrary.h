@@ -3,28 +3,18 @@
 #include "engines/CSEHTMLBinding.h"
 #include "platform/DynamicLibrary.h"
 
-#include <memory>
-#include <string>
+#include <string_view>
 
 namespace zantor {
 
-// A library loaded and bound for one test, as the batch mode does it for a batch: unbound before
-// it is freed. Engines and results must be gone before this is.
-struct LBoundCSEHTMLLibrary {
-  explicit LBoundCSEHTMLLibrary(std::u16string_view path)
-      : library(LDynamicLibrary::Load(path)), bind_result(BindCSEHTMLFunctions(library.get())) {}
-  ~LBoundCSEHTMLLibrary() { UnbindCSEHTMLFunctions(); }
-
-  template <class Function> Function Export(const char* name) const {
-    return reinterpret_cast<Function>(library->FindExport(name));
-  }
-
-  std::unique_ptr<LDynamicLibrary> library;
-  int bind_result;
-};
-
-// The HTML checker library is built beside the test programs, where its bare name finds it.
+// The HTML checker library and the scripted stand-in are built beside the test programs, where
+// their bare names find them.
 inline constexpr std::u16string_view kHtmlCheckLibrary = u"libzantor-htmlcheck.so";
 inline constexpr std::u16string_view kFakeLibrary = u"libzantor-fake-csehtml.so";
+
+// An export of a loaded library that the binding table does not hold (the tests' own probes).
+template <class Function> Function Export(const LCSEHTMLLibrary& library, const char* name) {
+  return reinterpret_cast<Function>(library.GetModule()->FindExport(name));
+}
 
 } // namespace zantor

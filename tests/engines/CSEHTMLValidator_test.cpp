@@ -37,8 +37,8 @@ std::unique_ptr<LValidateResults> Check(LCSEHTMLValidator& validator, std::u16st
 
 // The HTML checker library: tidy's errors, warnings and other reports with lines and columns.
 TEST(CSEHTMLValidator, HtmlCheckLibraryReportsTidysErrorsAndWarnings) {
-  LBoundCSEHTMLLibrary bound(kHtmlCheckLibrary);
-  auto handle_count = bound.Export<std::int32_t (*)(std::int32_t)>("CSEGetNumberOfHandles");
+  LCSEHTMLLibrary bound(kHtmlCheckLibrary);
+  auto handle_count = Export<std::int32_t (*)(std::int32_t)>(bound, "CSEGetNumberOfHandles");
   {
     LCSEHTMLValidator validator;
     ASSERT_TRUE(validator.Prepare());
@@ -73,15 +73,15 @@ TEST(CSEHTMLValidator, HtmlCheckLibraryReportsTidysErrorsAndWarnings) {
 class CSEHTMLValidatorWithFake : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_NE(bound.library, nullptr);
-    bound.Export<void (*)()>("FakeReset")();
+    ASSERT_NE(bound.GetModule(), nullptr);
+    Export<void (*)()>(bound, "FakeReset")();
   }
-  std::string CallLog() const { return bound.Export<const char* (*)()>("FakeCallLog")(); }
+  std::string CallLog() const { return Export<const char* (*)()>(bound, "FakeCallLog")(); }
   std::int32_t LiveHandles() const {
-    return bound.Export<std::int32_t (*)()>("FakeLiveHandleCount")();
+    return Export<std::int32_t (*)()>(bound, "FakeLiveHandleCount")();
   }
 
-  LBoundCSEHTMLLibrary bound{kFakeLibrary};
+  LCSEHTMLLibrary bound{kFakeLibrary};
 };
 
 TEST_F(CSEHTMLValidatorWithFake, CallsTheLibraryInItsOrderAndFreesEveryHandle) {
@@ -162,12 +162,12 @@ TEST(CSEHTMLValidator, UnusableLibraryGivesNoResults) {
       u"" ZANTOR_TEST_FIXTURES "/html-with-errors-and-warnings.html",
   };
   for (const auto& library : libraries) {
-    LBoundCSEHTMLLibrary bound(library);
+    LCSEHTMLLibrary bound(library);
     LCSEHTMLValidator validator;
     EXPECT_FALSE(validator.Prepare()) << ToUtf8(library);
     EXPECT_EQ(Check(validator, u"every-type.html"), nullptr) << ToUtf8(library);
-    if (bound.library != nullptr) {
-      EXPECT_EQ(std::string(bound.Export<const char* (*)()>("FakeCallLog")()), "");
+    if (bound.GetModule() != nullptr) {
+      EXPECT_EQ(std::string(Export<const char* (*)()>(bound, "FakeCallLog")()), "");
     }
   }
 }
