@@ -171,7 +171,9 @@ void LXercesValidatorOutput::Save(const std::u16string& path) {
   current_unit->appendChild(marker);
   std::string bytes;
   if (SerializeNode(document, LDeclarationForm::kShort, bytes)) {
-    WriteFileAtomically(path, bytes);
+    // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
+    // would cost more than the validation itself.
+    WriteFileAtomically(path, bytes, LDurability::kSurvivesProcessCrash);
   }
   current_unit->removeChild(marker)->release();
 }

@@ -49,7 +49,10 @@ bool LXercesValidator::Prepare() {
       sax_parser_ = std::make_unique<SAXParser>();
     }
     sax_parser_->setDoNamespaces(true);
-    sax_parser_->setValidationScheme(SAXParser::Val_Auto);
+    // Always, not automatic: the engine parses only documents that name a grammar (or are given
+    // one), and Xerces-C's automatic scheme leaves key and keyref constraints unchecked, so an
+    // invalid document would pass as valid.
+    sax_parser_->setValidationScheme(SAXParser::Val_Always);
     sax_parser_->setDoSchema(true);
     sax_parser_->setValidationSchemaFullChecking(true);
     sax_parser_->setSecurityManager(SharedSecurityManager());

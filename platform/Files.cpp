@@ -56,7 +56,7 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes, LDurability durability) {
   const std::string target = ToUtf8(path);
   std::string temporary = target + ".tmp-XXXXXX";
   LFileDescriptor file(::mkstemp(temporary.data()));
@@ -65,7 +65,10 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
   }
   // mkstemp makes the file private; a log is an ordinary file of its user.
   ::fchmod(file.Get(), 0666 & ~CurrentUmask());
-  const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
+  const bool written =
+      WriteAll(file.Get(), bytes) &&
+      (durability == LDurability::kSurvivesProcessCrash || ::fsync(file.Get()) == 0) &&
+      file.Close();
   if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;

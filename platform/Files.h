@@ -7,10 +7,16 @@
 // File services the batch needs: safe replacement of whole files, appends, folders.
 namespace zantor {
 
-// Replaces the file at `path` with `bytes`: written to a temporary file beside it, flushed, then
-// renamed over it, so a crash or a full disk leaves either the old or the new content, never a
-// truncated one. False when the file could not be written (the old content then stays).
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes);
+enum class LDurability {
+  kSurvivesProcessCrash, // renamed into place: a crash of the program leaves old or new content
+  kSurvivesSystemCrash,  // also flushed to the disk before the rename
+};
+
+// Replaces the file at `path` with `bytes`: written to a temporary file beside it, then renamed
+// over it, so a crash or a full disk leaves either the old or the new content, never a truncated
+// one. False when the file could not be written (the old content then stays).
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes,
+                         LDurability durability = LDurability::kSurvivesSystemCrash);
 
 // Appends `bytes` at the end of the file, which is created when missing; one write, so a piece
 // is not interleaved with another writer's. False on any error.
