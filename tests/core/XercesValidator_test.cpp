@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                           ValidationCase{"valid-namespace.xml", {true, true, true}},
                           ValidationCase{"valid-dtd.xml", {true, true, true}},
                           ValidationCase{"invalid-dtd.xml", {true, false, true}},
+                          ValidationCase{"dangling-keyref.xml", {true, false, true}},
                           ValidationCase{"missing-dtd.xml", {true, false, true}},
                           ValidationCase{"unreferenced.xml", {false, false, false}},
                           ValidationCase{"does-not-exist.xml", {false, false, false}})));
