@@ -23,9 +23,6 @@ public:
   // only when no DOM implementation is available; a malformed or unreadable document is read
   // as far as the parser got.
   bool Load(const std::u16string& path);
-  // Reads a parsed settings document; Load's second half.
-  void ReadDocument(const xercesc::DOMDocument* document);
-
   void AddUnit(std::unique_ptr<LBatchUnit> unit);
   void ClearUnits() { units.clear(); }
   void SetLogTask(std::unique_ptr<LTaskElement> task) { log_task = std::move(task); }
@@ -47,6 +44,7 @@ public:
   bool GetNotifyFinish() const { return notify_finish; }
 
 private:
+  void ReadDocument(const xercesc::DOMDocument* document);
   void ReadBatchUnits(const xercesc::DOMElement* batch_units);
   void ReadOptions(const xercesc::DOMElement* options);
 
