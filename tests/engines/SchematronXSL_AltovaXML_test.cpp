@@ -1,6 +1,6 @@
-#include "core/XercesPlatform.h"
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "platform/Text.h"
+#include "tests/XercesTestEnvironment.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -152,7 +152,6 @@ protected:
     return engine.Validate(item);
   }
 
-  LXercesPlatform xerces;
   std::shared_ptr<LScript> script = std::make_shared<LScript>();
   LSchematronSettings settings;
 };
