@@ -1,5 +1,6 @@
 #include "engines/SchematronXSL_AltovaXML.h"
 
+#include "core/StringInputSourceEncoded.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -33,27 +34,6 @@ std::u16string LastError(IAltovaXSLT2& processor) {
   std::u16string message;
   processor.GetLastErrorMessage(message);
   return message;
-}
-
-// The encoding that the text's XML declaration names, read as a parser of the text would; UTF-8
-// when it names none.
-std::u16string DeclaredEncoding(const std::u16string& text) {
-  const auto start = text.find(u"<?xml");
-  const auto end = start == std::u16string::npos ? start : text.find(u"?>", start);
-  if (end != std::u16string::npos) {
-    const std::u16string declaration = ToLowerAscii(text.substr(start, end + 1 - start));
-    const auto key = declaration.find(u"encoding=");
-    if (key != std::u16string::npos) {
-      auto value = key + std::u16string_view(u"encoding=").size();
-      const bool quoted = value < declaration.size() && declaration[value] == u'"';
-      value += quoted ? 1 : 0;
-      const auto value_end = declaration.find(quoted ? u'"' : u' ', value);
-      if (value_end != std::u16string::npos && value_end > value) {
-        return declaration.substr(value, value_end - value);
-      }
-    }
-  }
-  return u"UTF-8";
 }
 
 // The text in `encoding`; false when no transcoder exists for it.
