@@ -1,11 +1,11 @@
 #include "engines/SchematronXSL_AltovaXML.h"
 
 #include "core/StringInputSourceEncoded.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -67,22 +67,6 @@ bool Transcode(const std::u16string& text, const std::u16string& encoding, std::
   }
 }
 
-// Creates the file and writes the bytes; false, leaving nothing behind, when a file of that name
-// exists already or the file cannot be written whole.
-bool WriteNewFile(const std::u16string& path, const std::string& bytes) {
-  const std::string name = ToUtf8(path);
-  std::FILE* file = std::fopen(name.c_str(), "wbx");
-  if (file == nullptr) {
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(name.c_str());
-    return false;
-  }
-  return true;
-}
-
 } // namespace
 
 unsigned LSchematronXSL_AltovaXMLResults::GetResultCount() const {
@@ -99,7 +83,7 @@ LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication
 
 LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
   if (wrote_compiled_file_) {
-    std::remove(ToUtf8(compiled_path_).c_str());
+    DeleteFile(compiled_path_);
   }
 }
 
@@ -248,8 +232,9 @@ std::u16string LSchematronXSL_AltovaXML::CompiledFilePath() const {
 bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled) {
   const std::u16string path = CompiledFilePath();
   std::string bytes;
+  // The file lives only as long as this engine: it need not outlast a crash of the system.
   if (path.empty() || !Transcode(compiled, DeclaredEncoding(compiled), bytes) ||
-      !WriteNewFile(path, bytes)) {
+      !CreateFileAtomically(path, bytes, LDurability::kSurvivesProcessCrash)) {
     return false;
   }
   compiled_path_ = path;
