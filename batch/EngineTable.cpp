@@ -4,6 +4,7 @@
 #include "core/XercesValidator.h"
 #include "engines/CSEHTMLValidator.h"
 #include "engines/SaxonValidator.h"
+#include "engines/SchematronXSL_AltovaXML.h"
 #include "engines/XSVValidator.h"
 
 namespace zantor {
@@ -24,6 +25,19 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
     return std::make_unique<LXSVValidator>(context.work_folder, context.xsv_folder);
   case kCSEHTMLValidator:
     return std::make_unique<LCSEHTMLValidator>();
+  case kSchematronValidator: {
+    context.altovaxml = CreateAltovaXMLApplication();
+    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(context.altovaxml, context.schematron);
+    engine->SetTransformFromDisk(context.schematron_transform_from_disk);
+    const std::u16string& schema = unit.GetSchematronSettings().schema;
+    if (!schema.empty()) {
+      engine->SetSchema(schema, true);
+      LXMLInfo schema_info;
+      ScanDocument(engine->EffectiveSchema(), schema_info);
+      engine->ChooseImplementation(schema_info);
+    }
+    return engine;
+  }
   default:
     return nullptr;
   }

@@ -67,6 +67,11 @@ LComStatus LAutomationXSLT2::SetInputXMLFromText(std::u16string_view text) {
 }
 
 LComStatus LAutomationXSLT2::SetXSLFileName(std::u16string_view path) {
+  // The file name and the text are two properties of the processor: clearing the name after
+  // setting a text (as the Schematron engine does) leaves the text in force.
+  if (path.empty() && xsl_kind_ == u"text") {
+    return kComOk;
+  }
   xsl_kind_ = path.empty() ? u"none" : u"file";
   xsl_ = CompletePath(path);
   return kComOk;

@@ -1,10 +1,11 @@
 #include "engines/SchematronXSL_AltovaXML.h"
 
+#include "core/StringInputSourceEncoded.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -33,27 +34,6 @@ std::u16string LastError(IAltovaXSLT2& processor) {
   std::u16string message;
   processor.GetLastErrorMessage(message);
   return message;
-}
-
-// The encoding that the text's XML declaration names, read as a parser of the text would; UTF-8
-// when it names none.
-std::u16string DeclaredEncoding(const std::u16string& text) {
-  const auto start = text.find(u"<?xml");
-  const auto end = start == std::u16string::npos ? start : text.find(u"?>", start);
-  if (end != std::u16string::npos) {
-    const std::u16string declaration = ToLowerAscii(text.substr(start, end + 1 - start));
-    const auto key = declaration.find(u"encoding=");
-    if (key != std::u16string::npos) {
-      auto value = key + std::u16string_view(u"encoding=").size();
-      const bool quoted = value < declaration.size() && declaration[value] == u'"';
-      value += quoted ? 1 : 0;
-      const auto value_end = declaration.find(quoted ? u'"' : u' ', value);
-      if (value_end != std::u16string::npos && value_end > value) {
-        return declaration.substr(value, value_end - value);
-      }
-    }
-  }
-  return u"UTF-8";
 }
 
 // The text in `encoding`; false when no transcoder exists for it.
@@ -87,22 +67,6 @@ bool Transcode(const std::u16string& text, const std::u16string& encoding, std::
   }
 }
 
-// Creates the file and writes the bytes; false, leaving nothing behind, when a file of that name
-// exists already or the file cannot be written whole.
-bool WriteNewFile(const std::u16string& path, const std::string& bytes) {
-  const std::string name = ToUtf8(path);
-  std::FILE* file = std::fopen(name.c_str(), "wbx");
-  if (file == nullptr) {
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(name.c_str());
-    return false;
-  }
-  return true;
-}
-
 } // namespace
 
 unsigned LSchematronXSL_AltovaXMLResults::GetResultCount() const {
@@ -119,7 +83,7 @@ LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication
 
 LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
   if (wrote_compiled_file_) {
-    std::remove(ToUtf8(compiled_path_).c_str());
+    DeleteFile(compiled_path_);
   }
 }
 
@@ -268,8 +232,9 @@ std::u16string LSchematronXSL_AltovaXML::CompiledFilePath() const {
 bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled) {
   const std::u16string path = CompiledFilePath();
   std::string bytes;
+  // The file lives only as long as this engine: it need not outlast a crash of the system.
   if (path.empty() || !Transcode(compiled, DeclaredEncoding(compiled), bytes) ||
-      !WriteNewFile(path, bytes)) {
+      !CreateFileAtomically(path, bytes, LDurability::kSurvivesProcessCrash)) {
     return false;
   }
   compiled_path_ = path;

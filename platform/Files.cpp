@@ -54,26 +54,54 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-} // namespace
-
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes, LDurability durability) {
-  const std::string target = ToUtf8(path);
+// Writes the bytes to a new temporary file beside `target`; its path, or empty (and nothing left
+// behind) when it could not be written.
+std::string WriteTemporaryBeside(const std::string& target, std::string_view bytes,
+                                 LDurability durability) {
   std::string temporary = target + ".tmp-XXXXXX";
   LFileDescriptor file(::mkstemp(temporary.data()));
   if (!file.IsOpen()) {
-    return false;
+    return {};
   }
-  // mkstemp makes the file private; a log is an ordinary file of its user.
+  // mkstemp makes the file private; the files written here are ordinary files of their user.
   ::fchmod(file.Get(), 0666 & ~CurrentUmask());
   const bool written =
       WriteAll(file.Get(), bytes) &&
       (durability == LDurability::kSurvivesProcessCrash || ::fsync(file.Get()) == 0) &&
       file.Close();
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return {};
+  }
+  return temporary;
+}
+
+} // namespace
+
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes, LDurability durability) {
+  const std::string target = ToUtf8(path);
+  const std::string temporary = WriteTemporaryBeside(target, bytes, durability);
+  if (temporary.empty()) {
+    return false;
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
+                          LDurability durability) {
+  const std::string target = ToUtf8(path);
+  const std::string temporary = WriteTemporaryBeside(target, bytes, durability);
+  if (temporary.empty()) {
+    return false;
+  }
+  // Unlike rename, link refuses a name that exists.
+  const bool created = ::link(temporary.c_str(), target.c_str()) == 0;
+  ::unlink(temporary.c_str());
+  return created;
 }
 
 bool AppendToFile(std::u16string_view path, std::string_view bytes) {

@@ -18,6 +18,11 @@ enum class LDurability {
 bool WriteFileAtomically(std::u16string_view path, std::string_view bytes,
                          LDurability durability = LDurability::kSurvivesSystemCrash);
 
+// Creates the file at `path` with `bytes` the same way, but only when no file of that name
+// exists: an existing file is never replaced. False when the file exists or could not be written.
+bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
+                          LDurability durability = LDurability::kSurvivesSystemCrash);
+
 // Appends `bytes` at the end of the file, which is created when missing; one write, so a piece
 // is not interleaved with another writer's. False on any error.
 bool AppendToFile(std::u16string_view path, std::string_view bytes);

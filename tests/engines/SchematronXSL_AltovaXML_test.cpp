@@ -1,6 +1,6 @@
-#include "core/XercesPlatform.h"
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "platform/Text.h"
+#include "tests/XercesTestEnvironment.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -152,7 +152,6 @@ protected:
     return engine.Validate(item);
   }
 
-  LXercesPlatform xerces;
   std::shared_ptr<LScript> script = std::make_shared<LScript>();
   LSchematronSettings settings;
 };
@@ -341,11 +340,6 @@ protected:
 };
 
 TEST_F(SchematronFromDiskTest, CompilesOnceAndDeletesTheFileWhenTheEngineEnds) {
-  // The file carries the encoding that the compiled text declares.
-  const std::u16string compiled =
-      u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xsl:stylesheet version=\"2.0\">"
-      u"<!-- \u00e9 --></xsl:stylesheet>";
-  script->outcomes[u"iso.xsl"].output = compiled;
   auto engine = MakeEngine(CopySchema("unit"));
   const std::u16string compiled_file = CompiledFile("unit");
   engine->SetTransformFromDisk(true);
@@ -356,32 +350,68 @@ TEST_F(SchematronFromDiskTest, CompilesOnceAndDeletesTheFileWhenTheEngineEnds) {
   }
   EXPECT_EQ(script->RunsOf(u"iso.xsl"), 1);
   EXPECT_EQ(script->RunsOf(compiled_file), 3);
-  std::ifstream file(ToUtf8(compiled_file), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-  EXPECT_NE(bytes.find("<!-- \xe9 -->"), std::string::npos);
+  EXPECT_EQ(script->runs.back().stylesheet_content, kCompiled);
   engine.reset();
   EXPECT_FALSE(fs::exists(ToUtf8(compiled_file)));
 }
 
-TEST_F(SchematronFromDiskTest, HandsTheTextOverWhenTheFileCannotBeWritten) {
+TEST_F(SchematronFromDiskTest, WritesTheEncodingThatTheCompiledTextDeclares) {
+  // Long enough to take several blocks of the transcoder, with characters beyond one byte.
+  std::u16string comment;
+  std::string comment_in_utf8;
+  for (int i = 0; i < 3000; ++i) {
+    comment += u"\u00e9\U0001F600";
+    comment_in_utf8 += "\xc3\xa9\xf0\x9f\x98\x80";
+  }
   const struct {
     const char* name;
-    void (*arrange)(const fs::path& folder);
+    std::u16string compiled;
+    std::string bytes;
+  } cases[] = {
+      {"latin-1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- \u00e9 --><x/>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- \xe9 --><x/>"},
+      {"no-declaration", u"<!--" + comment + u"--><x/>", "<!--" + comment_in_utf8 + "--><x/>"},
+  };
+  for (const auto& c : cases) {
+    script->outcomes[u"iso.xsl"].output = c.compiled;
+    auto engine = MakeEngine(CopySchema(c.name));
+    engine->SetTransformFromDisk(true);
+    ASSERT_TRUE(Check(*engine)) << c.name;
+    std::ifstream file(ToUtf8(CompiledFile(c.name)), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.bytes) << c.name;
+  }
+}
+
+TEST_F(SchematronFromDiskTest, HandsTheTextOverWhenTheFileCannotBeWritten) {
+  const std::u16string unknown_encoding =
+      u"<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><xsl:stylesheet/>";
+  // Each arrangement says whether it took effect (root writes into read-only folders).
+  const struct {
+    const char* name;
+    bool (*arrange)(const fs::path& folder);
+    std::u16string compiled;
   } cases[] = {
       {"existing-file",
-       [](const fs::path& folder) { std::ofstream(folder / "_xsl_schema.sch") << "keep me"; }},
+       [](const fs::path& folder) {
+         std::ofstream(folder / "_xsl_schema.sch") << "keep me";
+         return true;
+       },
+       kCompiled},
       {"read-only-folder",
        [](const fs::path& folder) {
          fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-       }},
+         return !std::ofstream(folder / "probe");
+       },
+       kCompiled},
+      {"unknown-encoding", [](const fs::path&) { return true; }, unknown_encoding},
   };
   for (const auto& c : cases) {
     const std::u16string schema = CopySchema(c.name);
-    c.arrange(root / c.name);
-    if (!fs::exists(ToUtf8(CompiledFile(c.name))) && std::ofstream(root / c.name / "probe")) {
-      continue; // this user writes into read-only folders (root)
+    if (!c.arrange(root / c.name)) {
+      continue;
     }
     script = std::make_shared<LScript>();
+    script->outcomes[u"iso.xsl"].output = c.compiled;
     auto engine = MakeEngine(schema);
     engine->SetTransformFromDisk(true);
     auto results = Check(*engine);
@@ -389,10 +419,11 @@ TEST_F(SchematronFromDiskTest, HandsTheTextOverWhenTheFileCannotBeWritten) {
     EXPECT_TRUE(results->done) << c.name;
     ASSERT_EQ(script->runs.size(), 3u) << c.name;
     EXPECT_EQ(script->runs[2].stylesheet, u"") << c.name;
-    EXPECT_EQ(script->runs[2].stylesheet_content, kCompiled) << c.name;
+    EXPECT_EQ(script->runs[2].stylesheet_content, c.compiled) << c.name;
     EXPECT_EQ(script->runs[2].base, CompiledFile(c.name)) << c.name;
   }
   EXPECT_EQ(ReadFile(CompiledFile("existing-file")), u"keep me");
+  EXPECT_FALSE(fs::exists(ToUtf8(CompiledFile("unknown-encoding"))));
 }
 
 } // namespace

@@ -1,0 +1,5 @@
+<xsl:stylesheet version="2.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:template match="/">
+    <not-a-stylesheet/>
+  </xsl:template>
+</xsl:stylesheet>

@@ -1,0 +1,38 @@
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST(CreateFileAtomically, CreatesANewFileButNeverReplacesOne) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zantor-create-" + std::to_string(std::random_device()()));
+  fs::create_directories(folder);
+  const std::u16string path = FromUtf8((folder / "new.txt").string());
+
+  EXPECT_TRUE(CreateFileAtomically(path, "first"));
+  EXPECT_FALSE(CreateFileAtomically(path, "second"));
+  EXPECT_EQ(ReadFile(folder / "new.txt"), "first");
+  EXPECT_FALSE(CreateFileAtomically(FromUtf8((folder / "no-folder" / "x").string()), "x"));
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace zantor
