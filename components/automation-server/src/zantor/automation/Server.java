@@ -27,8 +27,10 @@ import java.util.List;
  *   <li>{@code HELLO} → {@code OK zantor-automation 1}: the client's start-up check.
  *   <li>{@code VALIDATE path} → {@code OK 1} (valid) or {@code OK 0 message} (invalid; the
  *       message names line and column of the first error).
- *   <li>{@code TRANSFORM inputKind input xslKind xsl outputKind output} with inputKind and xslKind
- *       {@code file}, {@code text} or {@code none} (not given), outputKind {@code file} (output is the path written) or
+ *   <li>{@code TRANSFORM inputKind input xslKind xsl xslBase outputKind output} with inputKind
+ *       and xslKind {@code file}, {@code text} or {@code none} (not given), xslBase the file path
+ *       from which a stylesheet text's relative references resolve (empty: the current folder),
+ *       outputKind {@code file} (output is the path written) or
  *       {@code string} (output is ignored) → {@code OK} or {@code OK result}; a failure gives
  *       {@code ERR} with Saxon's own message.
  *   <li>{@code QUIT} (no reply), or the end of standard input, ends the server.
