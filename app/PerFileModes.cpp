@@ -3,6 +3,7 @@
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
 #include "core/XercesValidator.h"
+#include "engines/AltovaXMLValidator.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
@@ -71,17 +72,31 @@ void PrintLines(LResultList& list, std::u16string (*status)(const LValidateResul
 
 int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
+  // One AltovaXML application serves the whole run. It is created when the first file is routed
+  // to it, not before: its server is a Java process, and most runs never need it.
+  bool altovaxml_created = false;
+  LComRef<IAltovaXMLApplication> altovaxml;
   LResultList list;
   for (const auto& file : files) {
     LValidationItem item;
     item.path = file;
     if (!RoutesToAltovaXML(file)) {
       Keep(ValidateWithXerces(item), list);
+      continue;
+    }
+    if (!altovaxml_created) {
+      altovaxml = CreateAltovaXMLApplication();
+      altovaxml_created = true;
+    }
+    if (altovaxml) {
+      LAltovaXMLValidator engine(altovaxml);
+      Keep(engine.Validate(item), list);
     } else {
       Keep(AltovaXMLNotAvailable(item), list);
     }
   }
   PrintLines(list, ValidationStatus);
+  altovaxml.Reset();
   return kExitNormal;
 }
 

@@ -2,6 +2,7 @@
 
 #include "batch/ValidatorKind.h"
 #include "core/XercesValidator.h"
+#include "engines/AltovaXMLValidator.h"
 #include "engines/CSEHTMLValidator.h"
 #include "engines/SaxonValidator.h"
 #include "engines/SchematronXSL_AltovaXML.h"
@@ -21,6 +22,11 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
     engine->SetSAXMode(true);
     return engine;
   }
+  case kAltovaXMLValidator:
+    // The new unit's application replaces the one of the unit before; a missing one is
+    // reported by the engine for each file.
+    context.altovaxml = CreateAltovaXMLApplication();
+    return std::make_unique<LAltovaXMLValidator>(context.altovaxml);
   case kXSVValidator:
     return std::make_unique<LXSVValidator>(context.work_folder, context.xsv_folder);
   case kCSEHTMLValidator:
