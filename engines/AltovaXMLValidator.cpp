@@ -1,7 +1,6 @@
 #include "engines/AltovaXMLValidator.h"
 
-#include "core/XMLInfo.h"
-#include "platform/Paths.h"
+#include "engines/ReferenceScan.h"
 
 #include <utility>
 
@@ -25,16 +24,8 @@ LAltovaXMLValidator::LAltovaXMLValidator(LComRef<IAltovaXMLApplication> applicat
 std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidationItem& item) {
   auto results = std::make_unique<LAltovaXMLValidateResults>();
   results->path = item.path;
-  LXMLInfo info;
-  if (ScanDocument(item.path, info)) {
-    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
-  }
-  results->is_schema = IsSchemaFileName(item.path);
-  if (!results->schema_dtd_ref && !results->is_schema) {
-    return results;
-  }
   // A missing application or validator object ends the check with nothing recorded.
-  if (!application_) {
+  if (!ScanReference(*results) || !application_) {
     return results;
   }
   LComRef<IAltovaXMLValidator> validator;

@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/ArgumentVector.h"
 #include "platform/CommandLine.h"
 #include "platform/Console.h"
 #include "platform/Text.h"
@@ -84,15 +85,7 @@ public:
 // its own (so a time-out can end everything it started), no blocked signals, and the default
 // action for SIGPIPE whatever this process does with it.
 pid_t Spawn(const std::vector<std::u16string>& arguments, int output_fd) {
-  std::vector<std::string> narrow;
-  for (const auto& argument : arguments) {
-    narrow.push_back(ToUtf8(argument));
-  }
-  std::vector<char*> argv;
-  for (auto& argument : narrow) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
+  const LArgumentVector argv(arguments);
 
   LSpawnSetup setup;
   sigset_t no_signals;
@@ -111,8 +104,8 @@ pid_t Spawn(const std::vector<std::u16string>& arguments, int output_fd) {
       ::posix_spawnattr_setsigmask(&setup.attributes, &no_signals) == 0 &&
       ::posix_spawnattr_setsigdefault(&setup.attributes, &default_signals) == 0;
   pid_t pid = -1;
-  if (!prepared ||
-      ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
+  if (!prepared || ::posix_spawnp(&pid, argv.Program(), &setup.actions, &setup.attributes,
+                                  argv.Data(), environ) != 0) {
     return -1;
   }
   return pid;

@@ -1,5 +1,6 @@
 #include "platform/ServerProcess.h"
 
+#include "platform/ArgumentVector.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -85,15 +86,7 @@ std::unique_ptr<LServerProcess> LServerProcess::Start(const std::vector<std::u16
     error = u"No server program was named.";
     return nullptr;
   }
-  std::vector<std::string> narrow;
-  for (const auto& argument : arguments) {
-    narrow.push_back(ToUtf8(argument));
-  }
-  std::vector<char*> argv;
-  for (auto& argument : narrow) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
+  const LArgumentVector argv(arguments);
 
   LPipe to_child;
   LPipe from_child;
@@ -115,7 +108,7 @@ std::unique_ptr<LServerProcess> LServerProcess::Start(const std::vector<std::u16
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t process_id = 0;
   const int status =
-      posix_spawnp(&process_id, argv[0], &actions, &attributes, argv.data(), environ);
+      posix_spawnp(&process_id, argv.Program(), &actions, &attributes, argv.Data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (status != 0) {
