@@ -111,7 +111,9 @@ LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
                                      std::u16string& error) {
   LSharedServer& shared = Shared();
   const auto wanted = command.empty() ? BuiltInCommand() : command;
-  if (auto running = shared.connection.lock(); running && shared.command == wanted) {
+  // A server that has failed is not handed out again: the next creation starts a new one.
+  if (auto running = shared.connection.lock();
+      running && shared.command == wanted && running->failure_.empty()) {
     return running;
   }
   if (command.empty() && !PathExists(wanted.back())) {

@@ -142,6 +142,16 @@ TEST_F(AutomationServerXSLT2, WritesTheResultFile) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(AutomationServerXSLT2, OutputThatCannotBeWrittenFailsWithTheReason) {
+  processor->SetInputXMLFromText(u"<r/>");
+  processor->SetXSLFileName(Fixture(u"upper-case.xsl"));
+  EXPECT_TRUE(ComFailed(processor->Execute(u"/nonexistent-folder/result.txt")));
+  std::u16string message;
+  processor->GetLastErrorMessage(message);
+  EXPECT_EQ(message, u"Unable to write the output file /nonexistent-folder/result.txt: its folder "
+                     u"does not exist");
+}
+
 struct LTransformFailure {
   const char* name;
   const char16_t* input;
@@ -182,6 +192,17 @@ std::vector<std::u16string> StandIn(std::u16string_view mode) {
 TEST(AutomationServerStandIn, ServerThatCannotStartLeavesNoApplication) {
   EXPECT_FALSE(CreateAutomationApplication({u"/nonexistent/automation-server"}));
   EXPECT_FALSE(CreateAutomationApplication(StandIn(u"mute")));
+}
+
+TEST(AutomationServerStandIn, ServerThatFailedIsReplacedOnTheNextCreation) {
+  std::u16string error;
+  auto first = LAutomationServerConnection::Acquire(StandIn(u"die"), error);
+  ASSERT_TRUE(first);
+  std::vector<std::u16string> reply;
+  EXPECT_FALSE(first->Call({u"VALIDATE", u"a.xml"}, reply));
+  auto second = LAutomationServerConnection::Acquire(StandIn(u"die"), error);
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
 }
 
 struct LFailingServerCase {

@@ -7,6 +7,7 @@ import java.io.PrintStream;
 import java.io.StringWriter;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.util.LinkedHashMap;
@@ -84,16 +85,24 @@ final class Transformation {
       }
       writeFile(transformer, new File(output).getAbsoluteFile().toPath());
       return null;
-    } catch (SaxonApiException | IOException error) {
+    } catch (SaxonApiException error) {
       throw new Failure(report.text(error));
+    } catch (IOException error) {
+      String reason =
+          error instanceof NoSuchFileException ? "its folder does not exist" : error.toString();
+      throw new Failure("Unable to write the output file " + output + ": " + reason);
     }
   }
 
   /** The result replaces the output file whole, or not at all. */
   private void writeFile(XsltTransformer transformer, Path output)
       throws SaxonApiException, IOException {
+    // Created with the default permissions, as the output file itself would be.
     Path temporary =
-        Files.createTempFile(output.getParent(), "." + output.getFileName(), ".part");
+        Files.createFile(
+            output.resolveSibling(
+                "." + output.getFileName() + "." + ProcessHandle.current().pid() + "."
+                    + System.nanoTime() + ".part"));
     try {
       Serializer serializer = processor.newSerializer(temporary.toFile());
       transformer.setDestination(serializer);
