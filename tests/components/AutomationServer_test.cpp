@@ -97,6 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                         u"Network access refused: http://example.com/note.dtd"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engine's own pre-scan already stops at such a document; the server must hold too.
+TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
+  LComRef<IAltovaXMLValidator> validator;
+  application->GetXMLValidator(validator);
+  validator->SetInputXMLFileName(Fixture(u"entity-expansion-bomb.xml"));
+  std::int16_t valid = 1;
+  EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+  EXPECT_EQ(valid, 0);
+  std::u16string message;
+  validator->GetLastErrorMessage(message);
+  EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << ToUtf8(message);
+}
+
 class AutomationServerXSLT2 : public AutomationServerTest {
 protected:
   void SetUp() override {
