@@ -207,6 +207,26 @@ TEST(AutomationServerStandIn, ServerThatCannotStartLeavesNoApplication) {
   EXPECT_FALSE(CreateAutomationApplication(StandIn(u"mute")));
 }
 
+TEST(AutomationServerStandIn, StartFailuresSayWhy) {
+  setenv("ZANTOR_AUTOMATION_JAR", "/nonexistent/server.jar", 1);
+  const struct {
+    std::vector<std::u16string> command;
+    std::u16string error;
+  } cases[] = {
+      {{u"/nonexistent/automation-server"},
+       u"Unable to execute: /nonexistent/automation-server: No such file or directory"},
+      {StandIn(u"mute"),
+       u"The automation server did not start: The automation server has ended unexpectedly."},
+      {{}, u"The automation server is not installed: /nonexistent/server.jar"},
+  };
+  for (const auto& start : cases) {
+    std::u16string error;
+    EXPECT_FALSE(LAutomationServerConnection::Acquire(start.command, error));
+    EXPECT_EQ(error, start.error);
+  }
+  unsetenv("ZANTOR_AUTOMATION_JAR");
+}
+
 TEST(AutomationServerStandIn, ServerThatFailedIsReplacedOnTheNextCreation) {
   std::u16string error;
   auto first = LAutomationServerConnection::Acquire(StandIn(u"die"), error);
