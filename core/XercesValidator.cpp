@@ -1,8 +1,8 @@
 #include "core/XercesValidator.h"
 
+#include "core/ReferenceScan.h"
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
-#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <xercesc/dom/DOMException.hpp>
@@ -68,11 +68,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
   }
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = item.path;
-  LXMLInfo info;
-  if (ScanDocument(item.path, info)) {
-    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
-  }
-  results->is_schema = IsSchemaFileName(item.path);
+  ScanReference(*results);
   const bool has_schema = !item.schema.empty() && sax_mode_;
   if (results->schema_dtd_ref || has_schema) {
     if (sax_mode_) {

@@ -1,6 +1,6 @@
 #include "engines/AltovaXMLValidator.h"
 
-#include "engines/ReferenceScan.h"
+#include "core/ReferenceScan.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "engines/SaxonValidator.h"
 
-#include "engines/ReferenceScan.h"
+#include "core/ReferenceScan.h"
 #include "platform/CommandLine.h"
 #include "platform/Text.h"
 

@@ -1,4 +1,4 @@
-#include "engines/ReferenceScan.h"
+#include "core/ReferenceScan.h"
 
 #include "core/XMLInfo.h"
 #include "platform/Paths.h"

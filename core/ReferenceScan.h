@@ -4,7 +4,7 @@
 
 namespace zantor {
 
-// The first step of the engines that hand a file to an outside validator: `schema_dtd_ref` from
+// The first step of every engine: `schema_dtd_ref` from
 // the pre-scan of the file at the results' `path` (left false when the scan fails), `is_schema`
 // from its name. True when either is set, that is when there is something to validate against.
 bool ScanReference(LValidateResults& results);
