@@ -1,5 +1,7 @@
 #include "core/DOMWriting.h"
 
+#include "core/DOMLSSerializer.h"
+
 #include <memory>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -7,8 +9,6 @@
 #include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include "core/DOMLSSerializer.h"
 
 namespace zantor {
 

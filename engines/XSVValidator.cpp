@@ -1,7 +1,7 @@
 #include "engines/XSVValidator.h"
 
-#include "core/XercesPlatform.h"
 #include "core/ReferenceScan.h"
+#include "core/XercesPlatform.h"
 #include "engines/XSVSAXDocumentHandler.h"
 #include "platform/CommandLine.h"
 #include "platform/Paths.h"
