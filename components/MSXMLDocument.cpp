@@ -100,6 +100,13 @@ void RecordParserError(void* parser_context, LErrorArgument error) {
   RecordError(static_cast<xmlParserCtxtPtr>(parser_context)->_private, error);
 }
 
+// The DTD validator's checks at the end of the document (IDREFs without their ID) bypass the
+// structured callback and call the validation context's own callbacks instead, which would print;
+// the error itself is libxml2's last error by then.
+void RecordValidityMessage(void* parser_context, const char*, ...) {
+  RecordParserError(parser_context, xmlGetLastError());
+}
+
 // libxml2 resolves external entities, DTDs and schema documents through one process-wide loader,
 // also for the parser contexts that the schema compiler makes itself. For the time of a load
 // ours stands in front of it: it refuses every network address, so nothing is fetched whatever
@@ -243,6 +250,10 @@ void ValidateAgainstSchemaHints(xmlDocPtr document, LFirstError& errors) {
   }
 }
 
+bool HasDTD(xmlDocPtr document) {
+  return document->intSubset != nullptr || document->extSubset != nullptr;
+}
+
 // The text of a line of a file (1-based), without its line end; empty when there is none.
 std::string SourceLine(const std::string& file, int line) {
   std::ifstream stream(file, std::ios::binary);
@@ -315,6 +326,8 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     }
     parser->_private = &errors;
     parser->sax->serror = RecordParserError;
+    parser->vctxt.error = RecordValidityMessage;
+    parser->vctxt.warning = RecordValidityMessage;
     int options = XML_PARSE_NONET;
     if (resolve_externals_) {
       options |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT;
@@ -325,6 +338,8 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     const LDocument document(xmlCtxtReadFile(parser.get(), file.c_str(), nullptr, options));
     if (document == nullptr || parser->wellFormed == 0) {
       errors.Fail("The document could not be read.");
+    } else if (validate_on_parse_ && parser->valid == 0 && HasDTD(document.get())) {
+      errors.Fail("The document is not valid against its DTD.");
     } else if (validate_on_parse_ && !errors.Found()) {
       ValidateAgainstSchemaHints(document.get(), errors);
     }
