@@ -1,7 +1,6 @@
 #include "engines/MSXMLValidator.h"
 
-#include "core/XMLInfo.h"
-#include "platform/Paths.h"
+#include "core/ReferenceScan.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -33,11 +32,7 @@ LMSXMLValidator::LMSXMLValidator() : document_(CreateMSXMLDocument()) {}
 std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationItem& item) {
   auto results = std::make_unique<LMSXMLValidateResults>();
   results->path = item.path;
-  LXMLInfo info;
-  if (ScanDocument(item.path, info)) {
-    results->schema_dtd_ref = info.ReferencesSchemaOrDTD();
-  }
-  results->is_schema = IsSchemaFileName(item.path);
+  ScanReference(*results);
   results->has_error = false;
   if (!document_) {
     results->done = false;
