@@ -4,6 +4,7 @@
 #include "core/XercesValidator.h"
 #include "engines/AltovaXMLValidator.h"
 #include "engines/CSEHTMLValidator.h"
+#include "engines/MSXMLValidator.h"
 #include "engines/SaxonValidator.h"
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "engines/XSVValidator.h"
@@ -15,6 +16,8 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
   switch (unit.GetValidatorKind()) {
   case kSaxonValidator:
     return std::make_unique<LSaxonValidator>();
+  case kMSXMLValidator:
+    return std::make_unique<LMSXMLValidator>();
   case kXercesCValidator:
     return std::make_unique<LXercesValidator>();
   case kXercesCSAXValidator: {
