@@ -6,6 +6,7 @@
 #include <fstream>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 #include <memory>
@@ -31,7 +32,7 @@ template <auto Free> struct LFreeWith {
   template <class T> void operator()(T* object) const { Free(object); }
 };
 struct LFreeText {
-  void operator()(xmlChar* text) const { xmlFree(text); }
+  template <class T> void operator()(T* text) const { xmlFree(text); }
 };
 using LDocument = std::unique_ptr<xmlDoc, LFreeWith<xmlFreeDoc>>;
 using LParserContext = std::unique_ptr<xmlParserCtxt, LFreeWith<xmlFreeParserCtxt>>;
@@ -254,8 +255,26 @@ bool HasDTD(xmlDocPtr document) {
   return document->intSubset != nullptr || document->extSubset != nullptr;
 }
 
+// The file that an error names, as a path to open. libxml2 names files by URI, with characters
+// such as spaces escaped; the document itself is read back by the path it was loaded from.
+std::string FileOfError(const std::string& named, const std::string& document_path) {
+  const LText canonical(xmlCanonicPath(XmlText(document_path)));
+  if (named.empty() || named == document_path ||
+      (canonical != nullptr && named == reinterpret_cast<const char*>(canonical.get()))) {
+    return document_path;
+  }
+  if (std::ifstream(named).is_open()) {
+    return named;
+  }
+  const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(named.c_str(), 0, nullptr));
+  return unescaped != nullptr ? std::string(unescaped.get()) : named;
+}
+
 // The text of a line of a file (1-based), without its line end; empty when there is none.
 std::string SourceLine(const std::string& file, int line) {
+  if (line <= 0) {
+    return {};
+  }
   std::ifstream stream(file, std::ios::binary);
   std::string text;
   for (int i = 0; i < line; ++i) {
@@ -347,9 +366,8 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   success = !errors.Found();
   const LMessage& error = errors.error;
   parse_error_ = MakeComObject<LMSXMLParseError>(
-      FromUtf8(error.text),
-      FromUtf8(SourceLine(error.file.empty() ? file : error.file, error.line)), error.line,
-      error.column);
+      FromUtf8(error.text), FromUtf8(SourceLine(FileOfError(error.file, file), error.line)),
+      error.line, error.column);
   return kComOk;
 }
 

@@ -1,6 +1,7 @@
 #include "components/MSXMLDocument.h"
 #include "components/OutsideComponents.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -105,6 +106,36 @@ TEST(MSXMLDocument, EachLoadReportsItsOwnParseError) {
   std::u16string reason = u"not emptied";
   parse_error->GetReason(reason);
   EXPECT_EQ(reason, u"");
+}
+
+// libxml2 names files by escaped URIs; the source line still comes from the right file.
+TEST(MSXMLDocument, SourceLineIsFoundInPathsThatURIsEscape) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZANTOR_BINARY_DIR) / "msxml folder #1";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "schemas");
+  for (const char* schema : {"schemas/order.xsd", "schemas/not-well-formed.xsd"}) {
+    fs::copy_file(kFixtures + schema, folder / schema);
+  }
+  fs::copy_file(kFixtures + "xsd-invalid.xml", folder / "order%20 1.xml");
+  fs::copy_file(kFixtures + "schema-not-well-formed.xml", folder / "broken schema.xml");
+  const struct {
+    const char* file;
+    const char16_t* source_text;
+  } cases[] = {{"order%20 1.xml", u"  <item quantity=\"many\"/>"},
+               {"broken schema.xml", u"</xs:schema>"}};
+  LMSXMLDocument document;
+  for (const auto& check : cases) {
+    bool success = true;
+    document.Load((folder / check.file).u16string(), success);
+    EXPECT_FALSE(success) << check.file;
+    LComRef<IXMLDOMParseError> parse_error;
+    document.GetParseError(parse_error);
+    std::u16string source_text;
+    parse_error->GetSrcText(source_text);
+    EXPECT_EQ(source_text, check.source_text) << check.file;
+  }
+  fs::remove_all(folder);
 }
 
 TEST(MSXMLDocument, LoadsOnlySynchronously) {
