@@ -11,6 +11,7 @@
 #include <string>
 #include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 namespace zantor {
 
@@ -75,7 +76,14 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
     project->setAttribute(u"subfolders", BooleanText(settings->subfolders));
   }
   unit_element->appendChild(project);
+  if (current_unit != nullptr) {
+    std::string finished;
+    if (SerializeNode(current_unit, LDeclarationForm::kShort, finished)) {
+      finished_units_text += finished;
+    }
+  }
   current_unit = unit_element;
+  current_files_text.clear();
 
   if (use_xinclude) {
     side_file_path = SideFilePath(log_path, side_file_counter++);
@@ -150,6 +158,10 @@ bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
   }
   if (!use_xinclude) {
     current_unit->appendChild(file);
+    std::string text;
+    if (SerializeNode(file, LDeclarationForm::kShort, text)) {
+      current_files_text += text;
+    }
     return true;
   }
   if (!side_file_path.empty()) {
@@ -167,15 +179,27 @@ void LXercesValidatorOutput::Save(const std::u16string& path) {
   if (document == nullptr || current_unit == nullptr) {
     return;
   }
-  DOMElement* marker = document->createElement(u"file");
-  current_unit->appendChild(marker);
-  std::string bytes;
-  if (SerializeNode(document, LDeclarationForm::kShort, bytes)) {
-    // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
-    // would cost more than the validation itself.
-    WriteFileAtomically(path, bytes, LDurability::kSurvivesProcessCrash);
+  // The current unit's own children (folder, project, include) come before its files.
+  auto* unit = static_cast<DOMElement*>(current_unit->cloneNode(false));
+  for (DOMNode* child = current_unit->getFirstChild();
+       child != nullptr && !XMLString::equals(child->getNodeName(), u"file");
+       child = child->getNextSibling()) {
+    unit->appendChild(child->cloneNode(true));
   }
-  current_unit->removeChild(marker)->release();
+  unit->appendChild(document->createElement(u"file"));
+  std::string unit_text;
+  const bool serialized = SerializeNode(unit, LDeclarationForm::kShort, unit_text);
+  unit->release();
+  const auto marker = unit_text.rfind("<file/>");
+  if (!serialized || marker == std::string::npos) {
+    return;
+  }
+  const std::string copy = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>\n" +
+                           finished_units_text + unit_text.substr(0, marker) + current_files_text +
+                           unit_text.substr(marker) + "\n</log>\n";
+  // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
+  // would cost more than the validation itself.
+  WriteFileAtomically(path, copy, LDurability::kSurvivesProcessCrash);
 }
 
 bool LXercesValidatorOutput::WriteFinalDocument(const std::u16string& path) const {

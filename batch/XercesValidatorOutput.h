@@ -46,6 +46,10 @@ private:
   bool use_xinclude = false;
   std::u16string log_path;
   std::u16string side_file_path;
+  // The periodic copies are put together from text kept as the run goes: serialising the whole
+  // document every twenty files would make a batch's time grow with the square of its files.
+  std::string finished_units_text; // every unit before the current one
+  std::string current_files_text;  // the current unit's file elements
 };
 
 } // namespace zantor

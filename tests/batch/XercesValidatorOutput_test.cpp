@@ -10,6 +10,9 @@
 #include <sstream>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 namespace zantor {
 namespace {
@@ -147,6 +150,32 @@ TEST_F(LogWriting, APeriodicCopyEndsItsUnitWithAnEmptyFileElement) {
   EXPECT_EQ(copy.str().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
   EXPECT_EQ(Count(copy.str(), "<file/>"), 1);
   EXPECT_EQ(Count(Serialized(), "<file/>"), 0);
+}
+
+TEST_F(LogWriting, APeriodicCopyHoldsEveryUnitAndFileSoFar) {
+  const auto path = std::filesystem::temp_directory_path() / "zantor-periodic-copy-units.xml";
+  const std::u16string copy_path = FromUtf8(path.string());
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(2));
+  output->Save(copy_path);
+  output->WriteResult(*ResultsWithEntries(1));
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(0));
+  output->Save(copy_path);
+
+  XercesDOMParser parser;
+  parser.parse(path.string().c_str());
+  std::filesystem::remove(path);
+  ASSERT_EQ(parser.getErrorCount(), 0u);
+  const DOMDocument* copy = parser.getDocument();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(XMLString::equals(copy->getDocumentElement()->getNodeName(), u"log"));
+  EXPECT_EQ(copy->getElementsByTagName(u"batch_unit")->getLength(), 2u);
+  // Three logged files and the empty one that ends the current unit.
+  const DOMNodeList* files = copy->getElementsByTagName(u"file");
+  ASSERT_EQ(files->getLength(), 4u);
+  EXPECT_FALSE(static_cast<const DOMElement*>(files->item(3))->hasAttributes());
+  EXPECT_EQ(copy->getElementsByTagName(u"result")->getLength(), 3u);
 }
 
 } // namespace
