@@ -38,6 +38,24 @@ const char16_t* TypeName(std::int32_t type) {
   }
 }
 
+// A file name or an engine's message may hold control characters or unpaired surrogates. XML 1.0
+// cannot carry them, and the serializer refuses the whole log for one of them, so each becomes
+// U+FFFD.
+std::u16string LogText(std::u16string_view text) {
+  std::u16string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 &&
+        out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (!(c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c < 0xD800) ||
+                 (c >= 0xE000 && c <= 0xFFFD))) {
+      out[i] = 0xFFFD;
+    }
+  }
+  return out;
+}
+
 } // namespace
 
 std::u16string LXercesValidatorOutput::SideFilePath(const std::u16string& log_path,
@@ -67,7 +85,7 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
 
   DOMElement* folder = document->createElement(u"folder");
   if (const LBatchFolderSettings* settings = unit.GetFolderSettings()) {
-    folder->setAttribute(u"path", settings->folder.c_str());
+    folder->setAttribute(u"path", LogText(settings->folder).c_str());
     folder->setAttribute(u"subfolders", BooleanText(settings->subfolders));
   }
   unit_element->appendChild(folder);
@@ -107,12 +125,12 @@ DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEnt
   result->appendChild(position);
   DOMElement* description = document->createElement(u"description");
   if (!entry.description.empty()) {
-    description->appendChild(document->createCDATASection(entry.description.c_str()));
+    description->appendChild(document->createCDATASection(LogText(entry.description).c_str()));
   }
   result->appendChild(description);
   if (!entry.xpath.empty()) {
     DOMElement* xpath = document->createElement(u"xpath");
-    xpath->appendChild(document->createTextNode(entry.xpath.c_str()));
+    xpath->appendChild(document->createTextNode(LogText(entry.xpath).c_str()));
     result->appendChild(xpath);
   }
   return result;
@@ -120,7 +138,7 @@ DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEnt
 
 DOMElement* LXercesValidatorOutput::CreateFileElement(const LValidateResults& results) const {
   DOMElement* file = document->createElement(u"file");
-  file->setAttribute(u"path", results.path.c_str());
+  file->setAttribute(u"path", LogText(results.path).c_str());
   file->setAttribute(u"done", BooleanText(results.done));
   if (results.well_formed_only) {
     file->setAttribute(u"well_formed", BooleanText(results.well_formed));
@@ -133,7 +151,7 @@ DOMElement* LXercesValidatorOutput::CreateFileElement(const LValidateResults& re
     file->setAttribute(u"time", FormatLocalTime(results.time).c_str());
   }
   DOMElement* general = document->createElement(u"general");
-  general->appendChild(document->createTextNode(results.general.c_str()));
+  general->appendChild(document->createTextNode(LogText(results.general).c_str()));
   file->appendChild(general);
   if (!omit_results && results.GetResultCount() > 0) {
     DOMElement* list = document->createElement(u"results");

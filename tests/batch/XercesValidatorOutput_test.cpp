@@ -178,5 +178,20 @@ TEST_F(LogWriting, APeriodicCopyHoldsEveryUnitAndFileSoFar) {
   EXPECT_EQ(copy->getElementsByTagName(u"result")->getLength(), 3u);
 }
 
+TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
+  output->BeginUnit(unit);
+  auto results = ResultsWithEntries(1);
+  results->path = u"docs/ctl\u0001name.xml";
+  results->general = u"bell\u0007";
+  results->entries[0]->description = u"half \xD800 a pair";
+  results->entries[0]->xpath = u"/a[\uFFFF]";
+  output->WriteResult(*results);
+  std::string bytes;
+  ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));
+  EXPECT_NE(bytes.find("docs/ctl\xEF\xBF\xBDname.xml"), std::string::npos);
+  EXPECT_NE(bytes.find("bell\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(bytes.find("half \xEF\xBF\xBD a pair"), std::string::npos);
+}
+
 } // namespace
 } // namespace zantor
