@@ -125,7 +125,17 @@ DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEnt
   result->appendChild(position);
   DOMElement* description = document->createElement(u"description");
   if (!entry.description.empty()) {
-    description->appendChild(document->createCDATASection(LogText(entry.description).c_str()));
+    // Xerces-C splits a CDATA section at a "]]>" of its text by dropping those three characters,
+    // so such a description goes into sections that end between "]]" and ">".
+    const std::u16string text = LogText(entry.description);
+    std::size_t start = 0;
+    for (auto end = text.find(u"]]>"); end != std::u16string::npos;
+         end = text.find(u"]]>", end + 1)) {
+      description->appendChild(
+          document->createCDATASection(text.substr(start, end + 2 - start).c_str()));
+      start = end + 2;
+    }
+    description->appendChild(document->createCDATASection(text.substr(start).c_str()));
   }
   result->appendChild(description);
   if (!entry.xpath.empty()) {

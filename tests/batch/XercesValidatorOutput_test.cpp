@@ -11,6 +11,7 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -191,6 +192,23 @@ TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
   EXPECT_NE(bytes.find("docs/ctl\xEF\xBF\xBDname.xml"), std::string::npos);
   EXPECT_NE(bytes.find("bell\xEF\xBF\xBD"), std::string::npos);
   EXPECT_NE(bytes.find("half \xEF\xBF\xBD a pair"), std::string::npos);
+}
+
+TEST_F(LogWriting, ADescriptionQuotingTheEndOfACDATASectionReadsBackWhole) {
+  output->BeginUnit(unit);
+  auto results = ResultsWithEntries(1);
+  results->entries[0]->description = u"value 'a]]>b]]>' does not match";
+  output->WriteResult(*results);
+  std::string bytes;
+  ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));
+  XercesDOMParser parser;
+  const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                 "log");
+  parser.parse(source);
+  ASSERT_EQ(parser.getErrorCount(), 0u);
+  const DOMNode* description = parser.getDocument()->getElementsByTagName(u"description")->item(0);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(std::u16string(description->getTextContent()), u"value 'a]]>b]]>' does not match");
 }
 
 } // namespace
