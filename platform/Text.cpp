@@ -177,11 +177,13 @@ long ParseLong(std::u16string_view text) {
   const unsigned long long limit = negative ? -static_cast<unsigned long long>(LONG_MIN) : LONG_MAX;
   bool saturated = false;
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i] - u'0');
-    if (value > limit) {
+    const unsigned digit = text[i] - u'0';
+    // Tested before the step, so the accumulator never wraps back into range.
+    if (saturated || value > (limit - digit) / 10) {
       saturated = true;
-      value = limit;
+      continue;
     }
+    value = value * 10 + digit;
   }
   if (saturated) {
     return negative ? LONG_MIN : LONG_MAX;

@@ -74,6 +74,10 @@ TEST_F(BatchSettingsTest, OptionValues) {
       {"timeout='  -12'", [](auto& s) { return s.GetTimeout() == -12; }},
       {"timeout='+99999999999'", [](auto& s) { return s.GetTimeout() == INT32_MAX; }},
       {"error_limit='-99999999999'", [](auto& s) { return s.GetErrorLimit() == INT32_MIN; }},
+      // Twenty digits that would wrap a 64-bit accumulator round to 5 and -5.
+      {"error_limit='18446744073709551621'",
+       [](auto& s) { return s.GetErrorLimit() == INT32_MAX; }},
+      {"timeout='-18446744073709551621'", [](auto& s) { return s.GetTimeout() == INT32_MIN; }},
   };
   for (const auto& c : cases) {
     settings = std::make_unique<LBatchSettings>();
