@@ -105,9 +105,13 @@ bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
 }
 
 bool AppendToFile(std::u16string_view path, std::string_view bytes) {
+  // Not blocking while opening, so a pipe of that name without a reader fails at once instead of
+  // stopping the run; only a regular file is written.
   LFileDescriptor file(
-      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-  return file.IsOpen() && WriteAll(file.Get(), bytes) && file.Close();
+      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+  struct stat info {};
+  return file.IsOpen() && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         WriteAll(file.Get(), bytes) && file.Close();
 }
 
 bool EnsureFolder(std::u16string_view path) {

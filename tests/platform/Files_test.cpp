@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace zantor {
 namespace {
@@ -31,6 +32,22 @@ TEST(CreateFileAtomically, CreatesANewFileButNeverReplacesOne) {
   EXPECT_FALSE(CreateFileAtomically(FromUtf8((folder / "no-folder" / "x").string()), "x"));
   // No temporary file stays behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
+}
+
+TEST(AppendToFile, AppendsToARegularFileAndRefusesAnythingElseWithoutWaiting) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zantor-append-" + std::to_string(std::random_device()()));
+  fs::create_directories(folder);
+  const std::u16string path = FromUtf8((folder / "side.xml").string());
+
+  EXPECT_TRUE(AppendToFile(path, "old"));
+  EXPECT_TRUE(AppendToFile(path, "new"));
+  EXPECT_EQ(ReadFile(folder / "side.xml"), "oldnew");
+  // A pipe without a reader would block the run for ever.
+  const fs::path pipe = folder / "pipe.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(AppendToFile(FromUtf8(pipe.string()), "x"));
   fs::remove_all(folder);
 }
 
