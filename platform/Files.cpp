@@ -136,7 +136,8 @@ bool DeleteFile(std::u16string_view path) {
 }
 
 bool CanReadWholeFile(std::u16string_view path) {
-  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking while opening: a pipe would wait for a writer before it could be refused.
+  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
     return false;
   }

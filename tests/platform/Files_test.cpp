@@ -51,5 +51,13 @@ TEST(AppendToFile, AppendsToARegularFileAndRefusesAnythingElseWithoutWaiting) {
   fs::remove_all(folder);
 }
 
+TEST(CanReadWholeFile, RefusesAPipeWithoutWaitingForAWriter) {
+  const fs::path pipe = fs::temp_directory_path() /
+                        ("zantor-settings-pipe-" + std::to_string(std::random_device()()));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(CanReadWholeFile(FromUtf8(pipe.string())));
+  fs::remove(pipe);
+}
+
 } // namespace
 } // namespace zantor
