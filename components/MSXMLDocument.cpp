@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <filesystem>
 #include <fstream>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -11,6 +12,7 @@
 #include <libxml/xmlschemas.h>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace zantor {
@@ -270,9 +272,11 @@ std::string FileOfError(const std::string& named, const std::string& document_pa
   return unescaped != nullptr ? std::string(unescaped.get()) : named;
 }
 
-// The text of a line of a file (1-based), without its line end; empty when there is none.
+// The text of a line of a file (1-based), without its line end; empty when there is none. Only a
+// regular file is read: a device that a document names (/dev/zero) never ends its line.
 std::string SourceLine(const std::string& file, int line) {
-  if (line <= 0) {
+  std::error_code ignored;
+  if (line <= 0 || !std::filesystem::is_regular_file(file, ignored)) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         LLoadCase{"SchemaNotWellFormed", "schema-not-well-formed.xml", false, u"mismatch",
                   u"</xs:schema>", 4},
         LLoadCase{"SchemaMissing", "schema-missing.xml", false, u"missing.xsd", u"", 0},
+        // A device that never ends a line has no source line to show.
+        LLoadCase{"SchemaIsEndlessDevice", "schema-is-endless-device.xml", false, u"", u"", 1},
         LLoadCase{"NetworkDTDIsNotFetched", "network-dtd.xml", false,
                   u"\"http://zantor.invalid/note.dtd\" was not read", u"", 0},
         LLoadCase{"NetworkSchemaIsNotFetched", "network-schema.xml", false,
