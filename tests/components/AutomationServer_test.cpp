@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         LValidationCase{"DocumentAgainstItsSchema", u"element-in-simple-type.xml", false,
                         u"line 2, column 60: cvc-type.3.1.2"},
         LValidationCase{"NetworkDTDIsRefused", u"network-dtd.xml", false,
-                        u"Network access refused: http://example.com/note.dtd"}),
+                        u"Network access refused: http://example.com/note.dtd"},
+        // The server's standard input is its request stream: reading it would stall the server.
+        LValidationCase{"SchemaThatIsNoRegularFileIsRefused", u"schema-hint-standard-input.xml",
+                        false, u"/dev/stdin is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The engine's own pre-scan already stops at such a document; the server must hold too.
