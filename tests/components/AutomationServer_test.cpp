@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                           u"XPST0017: Cannot find a 1-argument function named"},
         LTransformFailure{"MissingInput", u"missing.xml", u"upper-case.xsl",
                           u"missing.xml (No such file or directory)"},
-        LTransformFailure{"NoStylesheet", u"dtd-valid.xml", u"", u"No stylesheet was given."}),
+        LTransformFailure{"NoStylesheet", u"dtd-valid.xml", u"", u"No stylesheet was given."},
+        LTransformFailure{"TextThatIsNoRegularFile", u"dtd-valid.xml", u"reads-standard-input.xsl",
+                          u"/dev/stdin is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stand-ins for a server that the registry names instead of the built-in one.
