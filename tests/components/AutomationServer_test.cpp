@@ -100,6 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
                         false, u"/dev/stdin is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The grammar beside a document is found also when the folder's name is not ASCII.
+TEST_F(AutomationServerTest, FindsTheGrammarInAFolderWithANonASCIIName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZANTOR_BINARY_DIR) / u8"automation-\u00fc";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* file : {"schema-hint-valid.xml", "note.xsd", "dtd-valid.xml", "note.dtd"}) {
+    fs::copy_file(fs::path(ZANTOR_TEST_FIXTURES) / file, folder / file);
+  }
+  for (const char* document : {"schema-hint-valid.xml", "dtd-valid.xml"}) {
+    LComRef<IAltovaXMLValidator> validator;
+    application->GetXMLValidator(validator);
+    validator->SetInputXMLFileName((folder / document).u16string());
+    std::int16_t valid = 0;
+    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+    std::u16string message;
+    validator->GetLastErrorMessage(message);
+    EXPECT_NE(valid, 0) << document << ": " << ToUtf8(message);
+  }
+  fs::remove_all(folder);
+}
+
 // The engine's own pre-scan already stops at such a document; the server must hold too.
 TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
   LComRef<IAltovaXMLValidator> validator;

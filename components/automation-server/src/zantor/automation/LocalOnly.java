@@ -159,8 +159,12 @@ final class LocalOnly {
     }
   }
 
+  /**
+   * The file's address with every non-ASCII character percent-encoded: the JDK's parser cannot
+   * resolve a relative DTD or schema location against an address that holds one.
+   */
   static String fileUri(String path) {
-    return new File(path).getAbsoluteFile().toURI().toString();
+    return new File(path).getAbsoluteFile().toURI().toASCIIString();
   }
 
   /** A readable name for an error's system id: the local path of a file URI. */
@@ -186,6 +190,6 @@ final class LocalOnly {
   }
 
   static String currentDirectoryUri() {
-    return new File("").getAbsoluteFile().toURI().toString();
+    return fileUri("");
   }
 }
