@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <filesystem>
 #include <fstream>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -11,6 +12,7 @@
 #include <libxml/xmlschemas.h>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace zantor {
@@ -116,11 +118,36 @@ void RecordValidityMessage(void* parser_context, const char*, ...) {
 thread_local LFirstError* loading_errors = nullptr;
 thread_local xmlExternalEntityLoader local_file_loader = nullptr;
 
+// A local name of something other than a regular file (a device, a pipe, a folder): reading it
+// could take the program's own input (/dev/stdin) or never end.
+bool IsSpecialFile(const char* url) {
+  std::string path = url;
+  for (const std::string_view scheme : {"file://localhost/", "file:///", "file:/"}) {
+    if (path.starts_with(scheme)) {
+      path.erase(0, scheme.size() - 1);
+      const std::unique_ptr<char, LFreeText> unescaped(
+          xmlURIUnescapeString(path.c_str(), 0, nullptr));
+      if (unescaped != nullptr) {
+        path = unescaped.get();
+      }
+      break;
+    }
+  }
+  std::error_code ignored;
+  const auto status = std::filesystem::status(path, ignored);
+  return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
   if (url != nullptr && IsNetworkAddress(FromUtf8(url))) {
     loading_errors->Record(std::string("The external resource \"") + url +
                            "\" was not read: only local files are read, nothing is fetched "
                            "from the network.");
+    return nullptr;
+  }
+  if (url != nullptr && IsSpecialFile(url)) {
+    loading_errors->Record(std::string("The external resource \"") + url +
+                           "\" was not read: it is not a regular file.");
     return nullptr;
   }
   if (context != nullptr && context->sax != nullptr && context->sax->serror == nullptr &&
@@ -270,9 +297,11 @@ std::string FileOfError(const std::string& named, const std::string& document_pa
   return unescaped != nullptr ? std::string(unescaped.get()) : named;
 }
 
-// The text of a line of a file (1-based), without its line end; empty when there is none.
+// The text of a line of a file (1-based), without its line end; empty when there is none. Only a
+// regular file is read: a device that a document names (/dev/zero) never ends its line.
 std::string SourceLine(const std::string& file, int line) {
-  if (line <= 0) {
+  std::error_code ignored;
+  if (line <= 0 || !std::filesystem::is_regular_file(file, ignored)) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);

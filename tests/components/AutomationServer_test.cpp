@@ -94,8 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
         LValidationCase{"DocumentAgainstItsSchema", u"element-in-simple-type.xml", false,
                         u"line 2, column 60: cvc-type.3.1.2"},
         LValidationCase{"NetworkDTDIsRefused", u"network-dtd.xml", false,
-                        u"Network access refused: http://example.com/note.dtd"}),
+                        u"Network access refused: http://example.com/note.dtd"},
+        // The server's standard input is its request stream: reading it would stall the server.
+        LValidationCase{"SchemaThatIsNoRegularFileIsRefused", u"schema-hint-standard-input.xml",
+                        false, u"/dev/stdin is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The grammar beside a document is found also when the folder's name is not ASCII.
+TEST_F(AutomationServerTest, FindsTheGrammarInAFolderWithANonASCIIName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZANTOR_BINARY_DIR) / u8"automation-\u00fc";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* file : {"schema-hint-valid.xml", "note.xsd", "dtd-valid.xml", "note.dtd"}) {
+    fs::copy_file(fs::path(ZANTOR_TEST_FIXTURES) / file, folder / file);
+  }
+  for (const char* document : {"schema-hint-valid.xml", "dtd-valid.xml"}) {
+    LComRef<IAltovaXMLValidator> validator;
+    application->GetXMLValidator(validator);
+    validator->SetInputXMLFileName((folder / document).u16string());
+    std::int16_t valid = 0;
+    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+    std::u16string message;
+    validator->GetLastErrorMessage(message);
+    EXPECT_NE(valid, 0) << document << ": " << ToUtf8(message);
+  }
+  fs::remove_all(folder);
+}
 
 // The engine's own pre-scan already stops at such a document; the server must hold too.
 TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
@@ -194,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                           u"XPST0017: Cannot find a 1-argument function named"},
         LTransformFailure{"MissingInput", u"missing.xml", u"upper-case.xsl",
                           u"missing.xml (No such file or directory)"},
-        LTransformFailure{"NoStylesheet", u"dtd-valid.xml", u"", u"No stylesheet was given."}),
+        LTransformFailure{"NoStylesheet", u"dtd-valid.xml", u"", u"No stylesheet was given."},
+        LTransformFailure{"TextThatIsNoRegularFile", u"dtd-valid.xml", u"reads-standard-input.xsl",
+                          u"/dev/stdin is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stand-ins for a server that the registry names instead of the built-in one.

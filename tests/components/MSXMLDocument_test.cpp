@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         LLoadCase{"SchemaNotWellFormed", "schema-not-well-formed.xml", false, u"mismatch",
                   u"</xs:schema>", 4},
         LLoadCase{"SchemaMissing", "schema-missing.xml", false, u"missing.xsd", u"", 0},
+        // A device may never end (or be the program's own input): it is not read.
+        LLoadCase{"SchemaIsEndlessDevice", "schema-is-endless-device.xml", false,
+                  u"\"/dev/zero\" was not read: it is not a regular file", u"", 0},
         LLoadCase{"NetworkDTDIsNotFetched", "network-dtd.xml", false,
                   u"\"http://zantor.invalid/note.dtd\" was not read", u"", 0},
         LLoadCase{"NetworkSchemaIsNotFetched", "network-schema.xml", false,

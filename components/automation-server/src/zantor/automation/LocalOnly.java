@@ -3,6 +3,9 @@ package zantor.automation;
 import java.io.File;
 import java.io.StringReader;
 import java.net.URI;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.Locale;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.ParserConfigurationException;
@@ -20,8 +23,9 @@ import org.xml.sax.SAXNotSupportedException;
 import org.xml.sax.XMLReader;
 
 /**
- * The server reads DTDs, entities, schemas, stylesheets and documents from local files only: a
- * network address ends the request with an error instead of a fetch (or a hang). The JDK's own
+ * The server reads DTDs, entities, schemas, stylesheets and documents from local regular files
+ * only: a network address or a device ends the request with an error instead of a fetch (or a
+ * hang). The JDK's own
  * parser is pinned with newDefaultInstance(), because Saxon's manifest puts Xerces-J on the class
  * path, which would otherwise take over; secure processing keeps the JDK's entity expansion
  * limits on.
@@ -37,15 +41,45 @@ final class LocalOnly {
     return lower.startsWith("http:") || lower.startsWith("https:") || lower.startsWith("ftp:");
   }
 
-  static SAXException refusal(String uri) {
-    return new SAXException(
-        "Network access refused: " + uri + " (only local files are read)");
+  /**
+   * A local name of something other than a regular file: a device, a pipe, a folder. Reading
+   * /dev/stdin would take the server's own requests, and a pipe or terminal may never end.
+   */
+  static boolean isSpecialFile(String uri) {
+    if (uri == null) {
+      return false;
+    }
+    try {
+      URI parsed = new URI(uri);
+      Path path;
+      if (parsed.getScheme() == null) {
+        path = Paths.get(uri);
+      } else if ("file".equalsIgnoreCase(parsed.getScheme())) {
+        path = Paths.get(parsed);
+      } else {
+        return false;
+      }
+      return Files.exists(path) && !Files.isRegularFile(path);
+    } catch (Exception notAPath) {
+      return false;
+    }
   }
 
-  /** Refuses network addresses; everything else resolves as the parser would by itself. */
+  static boolean isRefused(String uri) {
+    return isNetworkAddress(uri) || isSpecialFile(uri);
+  }
+
+  static SAXException refusal(String uri) {
+    return new SAXException(
+        isNetworkAddress(uri)
+            ? "Network access refused: " + uri + " (only local files are read)"
+            : "Not read: " + displayName(uri) + " is not a regular file");
+  }
+
+  /** Refuses what isRefused names; everything else resolves as the parser would by itself. */
   static final EntityResolver ENTITIES =
       (publicId, systemId) -> {
-        if (isNetworkAddress(systemId)) {
+        if (isRefused(systemId)) {
           throw refusal(systemId);
         }
         return null;
@@ -58,7 +92,7 @@ final class LocalOnly {
         public LSInput resolveResource(
             String type, String namespaceURI, String publicId, String systemId, String baseURI) {
           String resolved = resolve(systemId, baseURI);
-          if (isNetworkAddress(resolved)) {
+          if (isRefused(resolved)) {
             throw new IllegalStateException(refusal(resolved).getMessage());
           }
           return null;
@@ -69,7 +103,7 @@ final class LocalOnly {
   static final URIResolver STYLESHEET_MODULES =
       (href, base) -> {
         String resolved = resolve(href, base);
-        if (isNetworkAddress(resolved)) {
+        if (isRefused(resolved)) {
           throw new TransformerException(refusal(resolved).getMessage());
         }
         return new SAXSource(newReader(), new InputSource(resolved));
@@ -125,8 +159,12 @@ final class LocalOnly {
     }
   }
 
+  /**
+   * The file's address with every non-ASCII character percent-encoded: the JDK's parser cannot
+   * resolve a relative DTD or schema location against an address that holds one.
+   */
   static String fileUri(String path) {
-    return new File(path).getAbsoluteFile().toURI().toString();
+    return new File(path).getAbsoluteFile().toURI().toASCIIString();
   }
 
   /** A readable name for an error's system id: the local path of a file URI. */
@@ -152,6 +190,6 @@ final class LocalOnly {
   }
 
   static String currentDirectoryUri() {
-    return new File("").getAbsoluteFile().toURI().toString();
+    return fileUri("");
   }
 }

@@ -7,7 +7,7 @@ import org.xml.sax.helpers.XMLFilterImpl;
 
 /**
  * The reader that Saxon makes (by class name) for source documents and stylesheets: the JDK's
- * local-only reader, keeping the network rule even when Saxon installs an entity resolver of
+ * local-only reader, keeping its rules even when Saxon installs an entity resolver of
  * its own.
  */
 public final class LocalOnlyReader extends XMLFilterImpl {
@@ -18,7 +18,7 @@ public final class LocalOnlyReader extends XMLFilterImpl {
   @Override
   public InputSource resolveEntity(String publicId, String systemId)
       throws SAXException, IOException {
-    if (LocalOnly.isNetworkAddress(systemId)) {
+    if (LocalOnly.isRefused(systemId)) {
       throw LocalOnly.refusal(systemId);
     }
     return super.resolveEntity(publicId, systemId);

@@ -4,7 +4,9 @@ import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.io.Reader;
 import java.io.StringWriter;
+import java.net.URI;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
@@ -18,12 +20,15 @@ import javax.xml.transform.sax.SAXSource;
 import net.sf.saxon.Configuration;
 import net.sf.saxon.lib.StandardErrorListener;
 import net.sf.saxon.lib.StandardLogger;
+import net.sf.saxon.lib.StandardUnparsedTextResolver;
+import net.sf.saxon.lib.UnparsedTextURIResolver;
 import net.sf.saxon.s9api.Processor;
 import net.sf.saxon.s9api.SaxonApiException;
 import net.sf.saxon.s9api.Serializer;
 import net.sf.saxon.s9api.XsltCompiler;
 import net.sf.saxon.s9api.XsltExecutable;
 import net.sf.saxon.s9api.XsltTransformer;
+import net.sf.saxon.trans.XPathException;
 import org.xml.sax.InputSource;
 
 /**
@@ -58,6 +63,23 @@ final class Transformation {
     configuration.setSourceParserClass(LocalOnlyReader.class.getName());
     configuration.setStyleParserClass(LocalOnlyReader.class.getName());
     configuration.setURIResolver(LocalOnly.STYLESHEET_MODULES);
+    configuration.setUnparsedTextURIResolver(new LocalOnlyText());
+  }
+
+  /** unparsed-text() and its kin: Saxon's own reader, behind the rules of the other readers. */
+  private static final class LocalOnlyText implements UnparsedTextURIResolver {
+    private final StandardUnparsedTextResolver standard = new StandardUnparsedTextResolver();
+
+    @Override
+    public Reader resolve(URI address, String encoding, Configuration configuration)
+        throws XPathException {
+      if (LocalOnly.isRefused(address.toString())) {
+        // The error of a resource that cannot be read, so unparsed-text-available() says false.
+        throw new XPathException(
+            LocalOnly.refusal(address.toString()).getMessage(), "FOUT1170");
+      }
+      return standard.resolve(address, encoding, configuration);
+    }
   }
 
   /**
