@@ -132,7 +132,9 @@ bool DeleteFile(std::u16string_view path) {
 }
 
 bool CanReadWholeFile(std::u16string_view path) {
-  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe with no writer is refused below instead of waiting for
+  // one forever; regular files read the same either way.
+  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
     return false;
   }
