@@ -27,6 +27,8 @@ private:
     std::u16string qname;
     int position = 0;
     std::map<std::u16string, int> child_counts;
+    // The namespace names this element declares, whose scope ends with it.
+    std::vector<std::u16string> declared;
   };
 
   void ReadRootAttributes(const xercesc::Attributes& attributes);

@@ -100,6 +100,10 @@ TEST(ScanDocument, SeesSchematronIncludeOnlyInScope) {
   LXMLInfo out_of_scope;
   ASSERT_TRUE(ScanDocument(Fixture("include-out-of-scope.xml"), out_of_scope));
   EXPECT_FALSE(out_of_scope.has_schematron_include);
+  LXMLInfo outer_still_in_scope;
+  ASSERT_TRUE(
+      ScanDocument(Fixture("include-after-inner-redeclaration-closes.xml"), outer_still_in_scope));
+  EXPECT_TRUE(outer_still_in_scope.has_schematron_include);
 }
 
 TEST(ScanDocument, RecognisesTheSignatureNamespace) {
