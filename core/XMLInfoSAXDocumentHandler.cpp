@@ -19,6 +19,14 @@ constexpr std::u16string_view kSignatureNamespaces[] = {
     u"http://www.w3.org/2009/xmldsig11#",
 };
 
+// Each namespace declaration records the path of its element, so a small document with long
+// names or deep nesting and many declarations would make the record grow with their product
+// (gigabytes from a few hundred kilobytes). Far above what real documents record, the scan ends
+// as failed, like a document over the entity expansion limit.
+constexpr std::size_t kLocationTextLimit = std::size_t{1} << 26;
+
+struct LLocationTextLimitReached {};
+
 bool IsSchemaInstanceNamespace(std::u16string_view uri) {
   for (auto name : kSchemaInstanceNamespaces) {
     if (uri == name) {
@@ -106,7 +114,12 @@ void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attrib
     const std::u16string prefix = DeclaredPrefix(name);
     record_.ns_prefixes.push_back(prefix);
     record_.ns_uris.push_back(value);
-    record_.ns_locations.push_back(LocationPath());
+    std::u16string location = LocationPath();
+    location_text_size_ += location.size();
+    if (location_text_size_ > kLocationTextLimit) {
+      throw LLocationTextLimitReached();
+    }
+    record_.ns_locations.push_back(std::move(location));
     namespace_scope_[value].emplace_back(prefix, depth_);
     element_stack_.back().declared.push_back(value);
     if (!record_.has_dsig_ns) {

@@ -36,6 +36,8 @@ private:
   std::u16string LocationPath() const;
 
   LXMLInfo& record_;
+  // Characters of all location paths recorded so far (see ReadNamespaceDeclarations).
+  std::size_t location_text_size_ = 0;
   std::u16string pi_name_;
   bool root_pending_ = true;
   int depth_ = 0;
