@@ -7,7 +7,6 @@
 #include <memory>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
@@ -37,10 +36,8 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   try {
     parser = std::make_unique<LSAXParser>();
     handler = std::make_unique<LXMLInfoSAXDocumentHandler>(info, pi_name);
-  } catch (const OutOfMemoryException&) {
-    return false;
   } catch (...) {
-    return false; // the Xerces-C platform is not initialised
+    return false; // out of memory, or the Xerces-C platform is not initialised
   }
   parser->setContentHandler(handler.get());
   parser->setDTDHandler(handler.get());
@@ -52,10 +49,10 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   parser->setFeature(XMLUni::fgXercesLoadSchema, false);
   parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
   parser->setProperty(XMLUni::fgXercesSecurityManager, SharedSecurityManager());
+  // Running out of memory fails the scan like any other end of the parse: no caller could go on
+  // from an exception, and the program would abort.
   try {
     parser->parse(path.c_str());
-  } catch (const OutOfMemoryException&) {
-    throw;
   } catch (...) {
     return false;
   }

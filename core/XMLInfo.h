@@ -39,8 +39,9 @@ struct LXMLInfo {
 };
 
 // Fills `info` from the document at `path`; `pi_name` (empty: none) is the processing
-// instruction target to look for. True when the parse ran to the end of the document; what was
-// recorded before a failure stays in `info`. The Xerces-C platform must be initialised.
+// instruction target to look for. True when the parse ran to the end of the document; false when
+// it failed, out of memory included. What was recorded before a failure stays in `info`. The
+// Xerces-C platform must be initialised.
 bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name = {});
 
 } // namespace zantor

@@ -19,6 +19,14 @@ constexpr std::u16string_view kSignatureNamespaces[] = {
     u"http://www.w3.org/2009/xmldsig11#",
 };
 
+// Each namespace declaration records the path of its element, so a small document with long
+// names or deep nesting and many declarations would make the record grow with their product
+// (gigabytes from a few hundred kilobytes). Far above what real documents record, the scan ends
+// as failed, like a document over the entity expansion limit.
+constexpr std::size_t kLocationTextLimit = std::size_t{1} << 26;
+
+struct LLocationTextLimitReached {};
+
 bool IsSchemaInstanceNamespace(std::u16string_view uri) {
   for (auto name : kSchemaInstanceNamespaces) {
     if (uri == name) {
@@ -47,7 +55,7 @@ void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* c
                                               const XMLCh* const qname,
                                               const xercesc::Attributes& attributes) {
   ++depth_;
-  OpenElement element{TextOf(qname), 0, {}};
+  OpenElement element{TextOf(qname), 0, {}, {}};
   if (!element_stack_.empty()) {
     element.position = element_stack_.back().child_counts[element.qname]++;
   }
@@ -106,8 +114,14 @@ void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attrib
     const std::u16string prefix = DeclaredPrefix(name);
     record_.ns_prefixes.push_back(prefix);
     record_.ns_uris.push_back(value);
-    record_.ns_locations.push_back(LocationPath());
+    std::u16string location = LocationPath();
+    location_text_size_ += location.size();
+    if (location_text_size_ > kLocationTextLimit) {
+      throw LLocationTextLimitReached();
+    }
+    record_.ns_locations.push_back(std::move(location));
     namespace_scope_[value].emplace_back(prefix, depth_);
+    element_stack_.back().declared.push_back(value);
     if (!record_.has_dsig_ns) {
       for (std::uint16_t k = 0; k < 2; ++k) {
         if (value.starts_with(kSignatureNamespaces[k])) {
@@ -136,13 +150,24 @@ std::u16string LXMLInfoSAXDocumentHandler::LocationPath() const {
 
 void LXMLInfoSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
                                             const XMLCh* const) {
+  // Only the closing element's own declarations end here (deeper ones ended with their
+  // elements); visiting every namespace in scope would make a document that declares many
+  // namespaces on its root cost their number times its elements.
   if (!element_stack_.empty()) {
+    for (const std::u16string& name : element_stack_.back().declared) {
+      const auto scope = namespace_scope_.find(name);
+      if (scope == namespace_scope_.end()) {
+        continue;
+      }
+      // Declarations are added in document order, so the ending ones are at the back.
+      while (!scope->second.empty() && scope->second.back().second >= depth_) {
+        scope->second.pop_back();
+      }
+      if (scope->second.empty()) {
+        namespace_scope_.erase(scope);
+      }
+    }
     element_stack_.pop_back();
-  }
-  for (auto it = namespace_scope_.begin(); it != namespace_scope_.end();) {
-    std::erase_if(it->second,
-                  [&](const auto& declaration) { return declaration.second >= depth_; });
-    it = it->second.empty() ? namespace_scope_.erase(it) : std::next(it);
   }
   --depth_;
 }

@@ -27,6 +27,8 @@ private:
     std::u16string qname;
     int position = 0;
     std::map<std::u16string, int> child_counts;
+    // The namespace names this element declares, whose scope ends with it.
+    std::vector<std::u16string> declared;
   };
 
   void ReadRootAttributes(const xercesc::Attributes& attributes);
@@ -34,6 +36,8 @@ private:
   std::u16string LocationPath() const;
 
   LXMLInfo& record_;
+  // Characters of all location paths recorded so far (see ReadNamespaceDeclarations).
+  std::size_t location_text_size_ = 0;
   std::u16string pi_name_;
   bool root_pending_ = true;
   int depth_ = 0;

@@ -62,6 +62,11 @@ bool LXercesValidator::Prepare() {
   return dom_implementation_ != nullptr && dom_parser_ != nullptr;
 }
 
+template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<Parser>& parser) {
+  parser.reset();
+  Prepare();
+}
+
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
   if (dom_implementation_ == nullptr || (sax_mode_ ? !sax_parser_ : !dom_parser_)) {
     return nullptr;
@@ -128,6 +133,8 @@ void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
   } catch (const OutOfMemoryException& exception) {
     results.general =
         ParseFailure(item.path, u"nXerces Memory Exception", TextOf(exception.getMessage()));
+    ReplaceParser(sax_parser_);
+    return;
   } catch (const XMLException& exception) {
     results.general =
         ParseFailure(item.path, u"Xerces XML Exception", TextOf(exception.getMessage()));
@@ -152,6 +159,10 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
     dom_parser_->parse(item.path.c_str());
     dom_parser_->getDocument();
     results.done = true;
+  } catch (const OutOfMemoryException&) {
+    results.general = UnexpectedFailure(item.path);
+    ReplaceParser(dom_parser_);
+    return;
   } catch (const XMLException& exception) {
     results.general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
   } catch (const DOMException& exception) {

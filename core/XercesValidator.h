@@ -30,6 +30,10 @@ private:
   // Points the SAX parser at the item's schema; false (with the reason in `general`) when the
   // schema cannot serve the document.
   bool UseExternalSchema(const LValidationItem& item, LXercesValidateResults& results);
+  // Xerces-C leaves a parser that ran out of memory in the middle of its parse, where every
+  // later call fails ("parse in progress"), the release of its document pool included. Such a
+  // parser is deleted and a fresh one made, so the next file is checked as usual.
+  template <typename Parser> void ReplaceParser(std::unique_ptr<Parser>& parser);
 
   xercesc::DOMImplementation* dom_implementation_ = nullptr;
   std::unique_ptr<xercesc::XercesDOMParser> dom_parser_;

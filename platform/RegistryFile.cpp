@@ -226,19 +226,19 @@ private:
 std::unique_ptr<LRegistryKey> LRegistryFile::OpenKey(std::u16string_view path) const {
   std::u16string upper = ToUpperAscii(path);
   if (!upper.empty() && keys.find(upper) == keys.end()) {
-    return nullptr;
+    // A key's parents exist as well, as they do in a registry. They are found through the keys
+    // below them rather than stored: storing every parent of a deep key costs its depth squared.
+    const std::u16string below = upper + u'\\';
+    const auto next = keys.lower_bound(below);
+    if (next == keys.end() || !next->first.starts_with(below)) {
+      return nullptr;
+    }
   }
   return std::make_unique<LKey>(*this, std::move(upper));
 }
 
 LRegistryFile::LValues& LRegistryFile::AddKey(std::u16string_view path) {
-  // A key's parents exist as well, as they do in a registry.
-  const std::u16string upper = ToUpperAscii(path);
-  for (std::size_t slash = upper.find(u'\\'); slash != std::u16string::npos;
-       slash = upper.find(u'\\', slash + 1)) {
-    keys[upper.substr(0, slash)];
-  }
-  return keys[upper];
+  return keys[ToUpperAscii(path)];
 }
 
 bool LRegistryFile::ParseLine(std::u16string_view line, bool& section_ignored, LValues*& current,

@@ -1,6 +1,8 @@
 #include "core/XMLInfo.h"
 #include "tests/XercesTestEnvironment.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace zantor {
@@ -100,6 +102,26 @@ TEST(ScanDocument, SeesSchematronIncludeOnlyInScope) {
   LXMLInfo out_of_scope;
   ASSERT_TRUE(ScanDocument(Fixture("include-out-of-scope.xml"), out_of_scope));
   EXPECT_FALSE(out_of_scope.has_schematron_include);
+  LXMLInfo outer_still_in_scope;
+  ASSERT_TRUE(
+      ScanDocument(Fixture("include-after-inner-redeclaration-closes.xml"), outer_still_in_scope));
+  EXPECT_TRUE(outer_still_in_scope.has_schematron_include);
+}
+
+TEST(ScanDocument, FailsWhenNamespaceLocationsWouldOutgrowTheDocument) {
+  // 1,025 declarations below one element with a 64 Ki-character name: a 150 KB document whose
+  // location paths would take 128 MiB.
+  const std::string name(65536, 'n');
+  std::string document = "<" + name + ">";
+  for (int i = 0; i < 1025; ++i) {
+    document += "<b xmlns:p=\"urn:p\"/>";
+  }
+  document += "</" + name + ">";
+  const std::string path = ZANTOR_BINARY_DIR "/long-named-parent-of-many-declarations.xml";
+  std::ofstream(path) << document;
+  LXMLInfo info;
+  EXPECT_FALSE(ScanDocument(std::u16string(path.begin(), path.end()), info));
+  std::remove(path.c_str());
 }
 
 TEST(ScanDocument, RecognisesTheSignatureNamespace) {
