@@ -3,6 +3,7 @@
 #include "batch/SAXBatchSettingsErrorHandler.h"
 #include "batch/ValidationBatchUnit.h"
 #include "core/DOMLookup.h"
+#include "core/LocalEntityResolver.h"
 #include "core/XercesPlatform.h"
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
@@ -77,6 +78,7 @@ bool LBatchSettings::Load(const std::u16string& path) {
     XercesDOMParser parser;
     parser.setErrorHandler(&error_handler);
     parser.setSecurityManager(SharedSecurityManager());
+    parser.setXMLEntityResolver(SharedEntityResolver());
     parser.resetDocumentPool();
     parser.parse(path.c_str());
     ReadDocument(parser.getDocument());

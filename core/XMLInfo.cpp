@@ -1,5 +1,6 @@
 #include "core/XMLInfo.h"
 
+#include "core/LocalEntityResolver.h"
 #include "core/SAXParser.h"
 #include "core/XMLInfoSAXDocumentHandler.h"
 #include "core/XercesPlatform.h"
@@ -49,6 +50,7 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   parser->setFeature(XMLUni::fgXercesLoadSchema, false);
   parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
   parser->setProperty(XMLUni::fgXercesSecurityManager, SharedSecurityManager());
+  parser->setXMLEntityResolver(SharedEntityResolver());
   // Running out of memory fails the scan like any other end of the parse: no caller could go on
   // from an exception, and the program would abort.
   try {

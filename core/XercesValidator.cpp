@@ -1,5 +1,6 @@
 #include "core/XercesValidator.h"
 
+#include "core/LocalEntityResolver.h"
 #include "core/ReferenceScan.h"
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
@@ -45,6 +46,7 @@ bool LXercesValidator::Prepare() {
     dom_parser_->setDoSchema(true);
     dom_parser_->setValidationSchemaFullChecking(true);
     dom_parser_->setSecurityManager(SharedSecurityManager());
+    dom_parser_->setXMLEntityResolver(SharedEntityResolver());
     if (!sax_parser_) {
       sax_parser_ = std::make_unique<SAXParser>();
     }
@@ -56,6 +58,7 @@ bool LXercesValidator::Prepare() {
     sax_parser_->setDoSchema(true);
     sax_parser_->setValidationSchemaFullChecking(true);
     sax_parser_->setSecurityManager(SharedSecurityManager());
+    sax_parser_->setXMLEntityResolver(SharedEntityResolver());
   } catch (...) {
     // Without an initialised platform no parser can be made; the engine reports itself unusable.
   }
@@ -198,6 +201,7 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   parser->setValidationSchemaFullChecking(false);
   parser->setLoadExternalDTD(false);
   parser->setSecurityManager(SharedSecurityManager());
+  parser->setXMLEntityResolver(SharedEntityResolver());
   parser->setErrorHandler(&results->UseSAXHandler());
   try {
     parser->parse(item.path.c_str());

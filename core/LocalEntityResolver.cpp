@@ -1,0 +1,66 @@
+#include "core/LocalEntityResolver.h"
+
+#include "platform/Directory.h"
+#include "platform/Text.h"
+
+#include <memory>
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/RuntimeException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLURL.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+// The local path the parser would open for the resource, or empty when it is no local file.
+std::u16string LocalPath(const XMLCh* system_id, const XMLCh* base) {
+  try {
+    // A plain path parses as a relative URL, which names no protocol.
+    XMLURL url;
+    if (XMLURL::parse(system_id, url) && !url.isRelative()) {
+      return url.getProtocol() == XMLURL::File ? TextOf(url.getPath()) : std::u16string();
+    }
+    if (base != nullptr && *base != 0 && XMLPlatformUtils::isRelative(system_id)) {
+      XMLURL base_url;
+      if (XMLURL::parse(base, base_url) && !base_url.isRelative()) {
+        const XMLURL resolved(base, system_id);
+        return resolved.getProtocol() == XMLURL::File ? TextOf(resolved.getPath())
+                                                      : std::u16string();
+      }
+      std::unique_ptr<XMLCh[], void (*)(XMLCh*)> woven(
+          XMLPlatformUtils::weavePaths(base, system_id),
+          [](XMLCh* text) { XMLPlatformUtils::fgMemoryManager->deallocate(text); });
+      return TextOf(woven.get());
+    }
+  } catch (...) {
+    // A reference the URL parser rejects is the parser's own business to report.
+  }
+  return TextOf(system_id);
+}
+
+} // namespace
+
+InputSource* LLocalEntityResolver::resolveEntity(XMLResourceIdentifier* resource) {
+  const XMLCh* system_id = resource != nullptr ? resource->getSystemId() : nullptr;
+  if (system_id == nullptr || *system_id == 0) {
+    return nullptr;
+  }
+  const std::u16string path = LocalPath(system_id, resource->getBaseURI());
+  LEntryKind kind;
+  LFolderIdentity identity;
+  if (!path.empty() && LookUpPath(path, kind, identity) && kind != LEntryKind::kFile) {
+    ThrowXML1(RuntimeException, XMLExcepts::File_CouldNotOpenFile, system_id);
+  }
+  return nullptr;
+}
+
+LLocalEntityResolver* SharedEntityResolver() {
+  static LLocalEntityResolver resolver;
+  return &resolver;
+}
+
+} // namespace zantor
