@@ -1,9 +1,9 @@
 #include "components/MSXMLDocument.h"
 
+#include "platform/Directory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
-#include <filesystem>
 #include <fstream>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -12,7 +12,6 @@
 #include <libxml/xmlschemas.h>
 #include <memory>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
 namespace zantor {
@@ -133,9 +132,7 @@ bool IsSpecialFile(const char* url) {
       break;
     }
   }
-  std::error_code ignored;
-  const auto status = std::filesystem::status(path, ignored);
-  return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+  return NamesNonRegularFile(FromUtf8(path));
 }
 
 xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
@@ -300,8 +297,7 @@ std::string FileOfError(const std::string& named, const std::string& document_pa
 // The text of a line of a file (1-based), without its line end; empty when there is none. Only a
 // regular file is read: a device that a document names (/dev/zero) never ends its line.
 std::string SourceLine(const std::string& file, int line) {
-  std::error_code ignored;
-  if (line <= 0 || !std::filesystem::is_regular_file(file, ignored)) {
+  if (line <= 0 || NamesNonRegularFile(FromUtf8(file))) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);

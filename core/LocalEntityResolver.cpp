@@ -50,9 +50,7 @@ InputSource* LLocalEntityResolver::resolveEntity(XMLResourceIdentifier* resource
     return nullptr;
   }
   const std::u16string path = LocalPath(system_id, resource->getBaseURI());
-  LEntryKind kind;
-  LFolderIdentity identity;
-  if (!path.empty() && LookUpPath(path, kind, identity) && kind != LEntryKind::kFile) {
+  if (!path.empty() && NamesNonRegularFile(path)) {
     ThrowXML1(RuntimeException, XMLExcepts::File_CouldNotOpenFile, system_id);
   }
   return nullptr;

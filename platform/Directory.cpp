@@ -25,6 +25,12 @@ bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& ide
   return true;
 }
 
+bool NamesNonRegularFile(std::u16string_view path) {
+  LEntryKind kind;
+  LFolderIdentity identity;
+  return LookUpPath(path, kind, identity) && kind != LEntryKind::kFile;
+}
+
 struct LDirectoryReader::Handle {
   DIR* directory = nullptr;
 };

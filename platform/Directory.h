@@ -29,6 +29,10 @@ struct LDirectoryEntry {
 // The kind of what `path` names, following symbolic links; false when it does not exist.
 bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& identity);
 
+// `path` names something that exists but is no regular file (a pipe, a device, a folder):
+// reading it as a document could wait for the program's own input (/dev/stdin) or never end.
+bool NamesNonRegularFile(std::u16string_view path);
+
 class LDirectoryReader {
 public:
   explicit LDirectoryReader(std::u16string_view path);

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -14,25 +15,6 @@
 namespace zantor {
 
 namespace {
-
-class LFileDescriptor {
-public:
-  explicit LFileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~LFileDescriptor() {
-    if (descriptor_ >= 0) {
-      ::close(descriptor_);
-    }
-  }
-  LFileDescriptor(const LFileDescriptor&) = delete;
-  LFileDescriptor& operator=(const LFileDescriptor&) = delete;
-  int Get() const { return descriptor_; }
-  bool IsOpen() const { return descriptor_ >= 0; }
-  // Closes now, so that the caller learns about a failing close (deferred write errors).
-  bool Close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
-
-private:
-  int descriptor_;
-};
 
 bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/ArgumentVector.h"
 #include "platform/CommandLine.h"
 #include "platform/Console.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -27,26 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr char kTimeoutText[] = "A timeout occured.";
 // Where the kernel gives no descriptor for the child's end, its end is looked for this often.
 constexpr int kChildCheckMs = 10;
-
-class LFileDescriptor {
-public:
-  LFileDescriptor() = default;
-  explicit LFileDescriptor(int fd) : fd_(fd) {}
-  ~LFileDescriptor() { Reset(); }
-  LFileDescriptor(const LFileDescriptor&) = delete;
-  LFileDescriptor& operator=(const LFileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = fd;
-  }
-
-private:
-  int fd_ = -1;
-};
 
 // Both ends close on exec and lie above the three standard descriptors (which may be closed in
 // this process), so placing the write end as the child's 1 and 2 never collides with them. The

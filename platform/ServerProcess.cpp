@@ -22,20 +22,9 @@ namespace {
 
 constexpr auto kGraceOnClose = std::chrono::seconds(2);
 
-void CloseDescriptor(int& descriptor) {
-  if (descriptor >= 0) {
-    ::close(descriptor);
-    descriptor = -1;
-  }
-}
-
 struct LPipe {
-  int read = -1;
-  int write = -1;
-  ~LPipe() {
-    CloseDescriptor(read);
-    CloseDescriptor(write);
-  }
+  LFileDescriptor read;
+  LFileDescriptor write;
   bool Open() {
     int ends[2];
     // Close-on-exec: no other child of the program may hold an end, or the server would never
@@ -43,8 +32,8 @@ struct LPipe {
     if (::pipe2(ends, O_CLOEXEC) != 0) {
       return false;
     }
-    read = ends[0];
-    write = ends[1];
+    read.Reset(ends[0]);
+    write.Reset(ends[1]);
     return true;
   }
 };
@@ -96,8 +85,8 @@ std::unique_ptr<LServerProcess> LServerProcess::Start(const std::vector<std::u16
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child.read, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, from_child.write, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, to_child.read.Get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, from_child.write.Get(), STDOUT_FILENO);
   // The child gets the default dispositions whatever the program has set for itself.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -115,19 +104,16 @@ std::unique_ptr<LServerProcess> LServerProcess::Start(const std::vector<std::u16
     error = u"Unable to execute: " + arguments.front() + u": " + FromUtf8(std::strerror(status));
     return nullptr;
   }
-  auto process = std::unique_ptr<LServerProcess>(
-      new LServerProcess(process_id, to_child.write, from_child.read));
-  to_child.write = -1;
-  from_child.read = -1;
-  return process;
+  return std::unique_ptr<LServerProcess>(
+      new LServerProcess(process_id, std::move(to_child.write), std::move(from_child.read)));
 }
 
-LServerProcess::LServerProcess(int process_id, int input, int output)
-    : process_id_(process_id), input_(input), output_(output) {}
+LServerProcess::LServerProcess(int process_id, LFileDescriptor input, LFileDescriptor output)
+    : process_id_(process_id), input_(std::move(input)), output_(std::move(output)) {}
 
 LServerProcess::~LServerProcess() {
-  CloseDescriptor(input_);
-  CloseDescriptor(output_);
+  input_.Reset();
+  output_.Reset();
   const auto deadline = std::chrono::steady_clock::now() + kGraceOnClose;
   while (process_id_ > 0) {
     const pid_t ended = ::waitpid(process_id_, nullptr, WNOHANG);
@@ -143,7 +129,7 @@ LServerProcess::~LServerProcess() {
 }
 
 bool LServerProcess::Write(std::string_view bytes) {
-  return input_ >= 0 && WriteWithoutSigpipe(input_, bytes);
+  return input_.IsOpen() && WriteWithoutSigpipe(input_.Get(), bytes);
 }
 
 LServerReply LServerProcess::ReadLine(std::string& line, int timeout_ms) {
@@ -155,7 +141,7 @@ LServerReply LServerProcess::ReadLine(std::string& line, int timeout_ms) {
       pending_.erase(0, end_of_line + 1);
       return LServerReply::kLine;
     }
-    if (output_ < 0) {
+    if (!output_.IsOpen()) {
       return LServerReply::kEnded;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -163,7 +149,7 @@ LServerReply LServerProcess::ReadLine(std::string& line, int timeout_ms) {
     if (left.count() <= 0) {
       return LServerReply::kTimedOut;
     }
-    pollfd waiting{output_, POLLIN, 0};
+    pollfd waiting{output_.Get(), POLLIN, 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) {
       continue;
@@ -172,12 +158,12 @@ LServerReply LServerProcess::ReadLine(std::string& line, int timeout_ms) {
       return LServerReply::kTimedOut;
     }
     char buffer[65536];
-    const ssize_t count = ready < 0 ? -1 : ::read(output_, buffer, sizeof buffer);
+    const ssize_t count = ready < 0 ? -1 : ::read(output_.Get(), buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count <= 0) {
-      CloseDescriptor(output_);
+      output_.Reset();
       return LServerReply::kEnded;
     }
     pending_.append(buffer, static_cast<std::size_t>(count));
@@ -191,8 +177,8 @@ void LServerProcess::Kill() {
     }
     process_id_ = -1;
   }
-  CloseDescriptor(input_);
-  CloseDescriptor(output_);
+  input_.Reset();
+  output_.Reset();
 }
 
 } // namespace zantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +34,11 @@ public:
   void Kill();
 
 private:
-  LServerProcess(int process_id, int input, int output);
+  LServerProcess(int process_id, LFileDescriptor input, LFileDescriptor output);
 
   int process_id_;
-  int input_;
-  int output_;
+  LFileDescriptor input_;
+  LFileDescriptor output_;
   std::string pending_;
 };
 

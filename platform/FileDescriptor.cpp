@@ -1,0 +1,18 @@
+#include "platform/FileDescriptor.h"
+
+#include <unistd.h>
+
+namespace zantor {
+
+void LFileDescriptor::Reset(int descriptor) {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+  descriptor_ = descriptor;
+}
+
+bool LFileDescriptor::Close() {
+  return ::close(Release()) == 0;
+}
+
+} // namespace zantor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <utility>
+
+namespace zantor {
+
+// An owned descriptor of an open file or pipe, closed when it goes away.
+class LFileDescriptor {
+public:
+  LFileDescriptor() = default;
+  explicit LFileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~LFileDescriptor() { Reset(); }
+  LFileDescriptor(LFileDescriptor&& other) noexcept : descriptor_(other.Release()) {}
+  LFileDescriptor& operator=(LFileDescriptor&& other) noexcept {
+    Reset(other.Release());
+    return *this;
+  }
+
+  int Get() const { return descriptor_; }
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Closes the descriptor held (if any) and holds `descriptor` instead.
+  void Reset(int descriptor = -1);
+  // Hands the descriptor over; nothing is held afterwards.
+  int Release() { return std::exchange(descriptor_, -1); }
+  // Closes now, so that the caller learns about a failing close (deferred write errors).
+  bool Close();
+
+private:
+  int descriptor_ = -1;
+};
+
+} // namespace zantor
