@@ -94,11 +94,8 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
     project->setAttribute(u"subfolders", BooleanText(settings->subfolders));
   }
   unit_element->appendChild(project);
-  if (current_unit != nullptr) {
-    std::string finished;
-    if (SerializeNode(current_unit, LDeclarationForm::kShort, finished)) {
-      finished_units_text += finished;
-    }
+  if (std::string finished; current_unit != nullptr && CurrentUnitText(false, finished)) {
+    finished_units_text += finished;
   }
   current_unit = unit_element;
   current_files_text.clear();
@@ -203,11 +200,9 @@ bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
   return true;
 }
 
-void LXercesValidatorOutput::Save(const std::u16string& path) {
-  if (document == nullptr || current_unit == nullptr) {
-    return;
-  }
-  // The current unit's own children (folder, project, include) come before its files.
+bool LXercesValidatorOutput::CurrentUnitText(bool end_with_empty_file, std::string& text) const {
+  // Only the unit's own children (folder, project, include), which come before its files, are
+  // serialised here; the files' text was kept as they were logged.
   auto* unit = static_cast<DOMElement*>(current_unit->cloneNode(false));
   for (DOMNode* child = current_unit->getFirstChild();
        child != nullptr && !XMLString::equals(child->getNodeName(), u"file");
@@ -220,11 +215,21 @@ void LXercesValidatorOutput::Save(const std::u16string& path) {
   unit->release();
   const auto marker = unit_text.rfind("<file/>");
   if (!serialized || marker == std::string::npos) {
+    return false;
+  }
+  const std::string_view empty_file = "<file/>";
+  text = unit_text.substr(0, marker) + current_files_text +
+         unit_text.substr(end_with_empty_file ? marker : marker + empty_file.size());
+  return true;
+}
+
+void LXercesValidatorOutput::Save(const std::u16string& path) {
+  std::string unit_text;
+  if (document == nullptr || current_unit == nullptr || !CurrentUnitText(true, unit_text)) {
     return;
   }
   const std::string copy = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>\n" +
-                           finished_units_text + unit_text.substr(0, marker) + current_files_text +
-                           unit_text.substr(marker) + "\n</log>\n";
+                           finished_units_text + unit_text + "\n</log>\n";
   // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
   // would cost more than the validation itself.
   WriteFileAtomically(path, copy, LDurability::kSurvivesProcessCrash);

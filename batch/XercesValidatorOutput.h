@@ -37,6 +37,9 @@ public:
 private:
   xercesc::DOMElement* CreateFileElement(const LValidateResults& results) const;
   xercesc::DOMElement* CreateResultElement(const LValidateResultEntry& entry) const;
+  // The current unit as text, with the files logged so far, ending in an empty `file` element
+  // when asked; false when it could not be serialised.
+  bool CurrentUnitText(bool end_with_empty_file, std::string& text) const;
 
   xercesc::DOMElement* root_element = nullptr;
   xercesc::DOMDocument* document;
