@@ -1,5 +1,6 @@
 #include "app/BatchMode.h"
 
+#include "app/ExitCode.h"
 #include "app/RegistrySettings.h"
 #include "batch/BatchSettings.h"
 #include "batch/BatchValidation.h"
@@ -22,13 +23,6 @@ namespace zantor {
 using namespace xercesc;
 
 namespace {
-
-constexpr int kExitNormal = 0;
-constexpr int kExitNoDOMImplementation = 4;
-constexpr int kExitNoLogPath = 5;
-constexpr int kExitSettingsNotLoaded = 6;
-constexpr int kExitSettingsNotFound = 7;
-constexpr int kExitRunFailed = 8;
 
 struct LDocumentReleaser {
   void operator()(DOMDocument* document) const { document->release(); }

@@ -1,6 +1,7 @@
 #include "app/EntryPoint.h"
 
 #include "app/BatchMode.h"
+#include "app/ExitCode.h"
 #include "app/PerFileModes.h"
 #include "components/OutsideComponents.h"
 #include "platform/Console.h"
@@ -12,9 +13,6 @@
 namespace zantor {
 
 namespace {
-
-constexpr int kExitStartupFailure = 1;
-constexpr int kExitWrongArguments = 2;
 
 void WriteBanner() {
   WriteOut(u"XML Zantorix command-line Tool\nZantorix project\n\n");

@@ -1,5 +1,6 @@
 #include "app/PerFileModes.h"
 
+#include "app/ExitCode.h"
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
 #include "core/XercesValidator.h"
@@ -13,8 +14,6 @@
 namespace zantor {
 
 namespace {
-
-constexpr int kExitNormal = 0;
 
 using LResultList = std::vector<std::unique_ptr<LValidateResults>>;
 
