@@ -15,7 +15,14 @@ namespace zantor {
 
 namespace {
 
-using LResultList = std::vector<std::unique_ptr<LValidateResults>>;
+// One file's outcome, printed after all files were examined.
+struct LCheckedFile {
+  std::unique_ptr<LValidateResults> results;
+  // Why the pre-scan of the file failed (`-v`); empty when it ran to the end.
+  std::u16string scan_failure;
+};
+
+using LResultList = std::vector<LCheckedFile>;
 
 std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item) {
   LXercesValidator engine;
@@ -33,37 +40,42 @@ std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& i
 }
 
 // Schema files and documents that declare only a document type go to the AltovaXML engine.
-bool RoutesToAltovaXML(const std::u16string& path) {
-  LXMLInfo info;
-  ScanDocument(path, info);
+bool RoutesToAltovaXML(const std::u16string& path, const LXMLInfo& info) {
   return (!info.has_xsi && info.has_doctype) || HasExtension(path, u"xsd");
 }
 
-std::u16string ValidationStatus(const LValidateResults& results) {
+std::u16string ValidationStatus(const LCheckedFile& file) {
+  const LValidateResults& results = *file.results;
   if (results.done) {
     return results.valid ? u"valid" : u"invalid";
+  }
+  // A file that cannot be opened or parsed says why, rather than that it names no grammar.
+  if (!file.scan_failure.empty()) {
+    return file.scan_failure;
   }
   return results.schema_dtd_ref ? results.general : u"no schema/DTD reference";
 }
 
-std::u16string WellFormedStatus(const LValidateResults& results) {
+std::u16string WellFormedStatus(const LCheckedFile& file) {
+  const LValidateResults& results = *file.results;
   if (results.done) {
     return results.well_formed ? u"well-formed" : u"failed";
   }
   return results.general;
 }
 
-void Keep(std::unique_ptr<LValidateResults> results, LResultList& list) {
+void Keep(std::unique_ptr<LValidateResults> results, LResultList& list,
+          std::u16string scan_failure = {}) {
   if (results) {
     results->time = CurrentTime();
-    list.push_back(std::move(results));
+    list.push_back({std::move(results), std::move(scan_failure)});
   }
 }
 
-void PrintLines(LResultList& list, std::u16string (*status)(const LValidateResults&)) {
-  for (auto& results : list) {
-    WriteOut(results->path + u": " + status(*results));
-    results.reset();
+void PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&)) {
+  for (auto& file : list) {
+    WriteOut(file.results->path + u": " + status(file));
+    file.results.reset();
   }
 }
 
@@ -79,8 +91,10 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   for (const auto& file : files) {
     LValidationItem item;
     item.path = file;
-    if (!RoutesToAltovaXML(file)) {
-      Keep(ValidateWithXerces(item), list);
+    LXMLInfo info;
+    ScanDocument(file, info);
+    if (!RoutesToAltovaXML(file, info)) {
+      Keep(ValidateWithXerces(item), list, info.scan_failure);
       continue;
     }
     if (!altovaxml_created) {
@@ -89,9 +103,9 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
     }
     if (altovaxml) {
       LAltovaXMLValidator engine(altovaxml);
-      Keep(engine.Validate(item), list);
+      Keep(engine.Validate(item), list, info.scan_failure);
     } else {
-      Keep(AltovaXMLNotAvailable(item), list);
+      Keep(AltovaXMLNotAvailable(item), list, info.scan_failure);
     }
   }
   PrintLines(list, ValidationStatus);

@@ -4,10 +4,14 @@
 #include "core/SAXParser.h"
 #include "core/XMLInfoSAXDocumentHandler.h"
 #include "core/XercesPlatform.h"
+#include "platform/Directory.h"
+#include "platform/Text.h"
 
 #include <memory>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
@@ -24,6 +28,20 @@ public:
   void fatalError(const SAXParseException& exception) override { throw exception; }
   void resetErrors() override {}
 };
+
+std::u16string UnreadableReason(std::u16string_view message) {
+  return u"cannot read: " + std::u16string(message);
+}
+
+// A fatal error without a position (the parser could not read on, and the file is readable) is
+// no fault of the markup.
+std::u16string ParseFailureReason(std::u16string_view message, XMLFileLoc line, XMLFileLoc column) {
+  if (line == 0) {
+    return UnreadableReason(message);
+  }
+  return u"not well-formed: line " + ToText(static_cast<std::int64_t>(line)) + u", column " +
+         ToText(static_cast<std::int64_t>(column)) + u": " + std::u16string(message);
+}
 } // namespace
 
 bool LXMLInfo::ReferencesSchemaOrDTD() const {
@@ -31,14 +49,25 @@ bool LXMLInfo::ReferencesSchemaOrDTD() const {
          (has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty()));
 }
 
+std::u16string DocumentOpenFailure(const std::u16string& path) {
+  const std::u16string reason = FileOpenFailure(path);
+  return reason.empty() ? reason : u"cannot open: " + reason;
+}
+
 bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name) {
+  info.scan_failure = DocumentOpenFailure(path);
+  if (!info.scan_failure.empty()) {
+    return false;
+  }
   std::unique_ptr<LSAXParser> parser;
   std::unique_ptr<LXMLInfoSAXDocumentHandler> handler;
   try {
     parser = std::make_unique<LSAXParser>();
     handler = std::make_unique<LXMLInfoSAXDocumentHandler>(info, pi_name);
   } catch (...) {
-    return false; // out of memory, or the Xerces-C platform is not initialised
+    // out of memory, or the Xerces-C platform is not initialised
+    info.scan_failure = UnreadableReason(u"no parser could be made");
+    return false;
   }
   parser->setContentHandler(handler.get());
   parser->setDTDHandler(handler.get());
@@ -55,7 +84,18 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   // from an exception, and the program would abort.
   try {
     parser->parse(path.c_str());
+  } catch (const SAXParseException& exception) {
+    info.scan_failure = ParseFailureReason(TextOf(exception.getMessage()),
+                                           exception.getLineNumber(), exception.getColumnNumber());
+    return false;
+  } catch (const OutOfMemoryException&) {
+    info.scan_failure = UnreadableReason(u"out of memory");
+    return false;
+  } catch (const XMLException& exception) {
+    info.scan_failure = UnreadableReason(TextOf(exception.getMessage()));
+    return false;
   } catch (...) {
+    info.scan_failure = UnreadableReason(u"unexpected error");
     return false;
   }
   if (parser->doctype_seen) {

@@ -36,12 +36,21 @@ struct LXMLInfo {
   bool has_schematron_include = false;
   bool has_dsig_ns = false;
   std::uint16_t dsig_ns_index = 0;
+  // Why the scan failed, for the user: "cannot open: " and the system's reason, "not
+  // well-formed: line L, column C: " and the parser's first fatal error, or "cannot read: " and
+  // what ended the parse without a position. Empty after a scan that ran to the end. Kept here so
+  // that ScanDocument keeps its plain result and every caller can still ignore the reason.
+  std::u16string scan_failure;
 };
 
 // Fills `info` from the document at `path`; `pi_name` (empty: none) is the processing
 // instruction target to look for. True when the parse ran to the end of the document; false when
-// it failed, out of memory included. What was recorded before a failure stays in `info`. The
-// Xerces-C platform must be initialised.
+// it failed, out of memory included, with the reason in `scan_failure`. What was recorded before
+// a failure stays in `info`. The Xerces-C platform must be initialised.
 bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name = {});
+
+// "cannot open: " and the system's reason when `path` names no regular file that can be read;
+// empty when it does. Checked before a parse, so that a pipe or a device is never waited on.
+std::u16string DocumentOpenFailure(const std::u16string& path);
 
 } // namespace zantor

@@ -189,6 +189,12 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = item.path;
   results->well_formed_only = true;
+  // A file that cannot be opened is not checked at all (and a pipe is never waited on): its line
+  // says why instead of a plain "failed".
+  results->general = DocumentOpenFailure(item.path);
+  if (!results->general.empty()) {
+    return results;
+  }
   std::unique_ptr<SAXParser> parser;
   try {
     parser = std::make_unique<SAXParser>();

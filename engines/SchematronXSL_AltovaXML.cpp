@@ -109,14 +109,22 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
   if (!application_) {
     return nullptr;
   }
-  if (EffectiveSchema().empty() && !FindSchemaFromDocument(item.path)) {
-    return nullptr;
+  auto results = std::make_unique<LSchematronXSL_AltovaXMLResults>();
+  results->path = item.path;
+  if (EffectiveSchema().empty()) {
+    const bool found = FindSchemaFromDocument(item.path, results->general);
+    // A document that cannot be read or parsed cannot be checked, whatever it names: the log
+    // says why instead of leaving the file out.
+    if (!results->general.empty()) {
+      return results;
+    }
+    if (!found) {
+      return nullptr;
+    }
   }
   if (schema_path_.empty() && schema_text_.empty() && compiled_path_.empty()) {
     return nullptr;
   }
-  auto results = std::make_unique<LSchematronXSL_AltovaXMLResults>();
-  results->path = item.path;
   LComRef<IAltovaXSLT2> processor;
   if (ComFailed(application_->GetXSLT2(processor)) || !processor) {
     results->general = u"Unable to get XSLT 2.0 engine from AltovaXML!";
@@ -146,9 +154,12 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
 }
 
 // The schema named by the document's processing instruction; it stays set for later documents.
-bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& document_path) {
+bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& document_path,
+                                                      std::u16string& scan_failure) {
   LXMLInfo document_info;
-  ScanDocument(document_path, document_info, settings_.pi_name);
+  if (!ScanDocument(document_path, document_info, settings_.pi_name)) {
+    scan_failure = document_info.scan_failure;
+  }
   if (!document_info.has_pi || document_info.pi_data.empty()) {
     return false;
   }

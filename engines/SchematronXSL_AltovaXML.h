@@ -49,7 +49,9 @@ public:
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:
-  bool FindSchemaFromDocument(const std::u16string& document_path);
+  // False when the document names no schema; `scan_failure` says why the document could not be
+  // read or parsed (empty when it could).
+  bool FindSchemaFromDocument(const std::u16string& document_path, std::u16string& scan_failure);
   LComStatus SetInput(IAltovaXSLT2& processor) const;
   bool PreProcess(IAltovaXSLT2& processor, LValidateResults& results);
   bool Compile(IAltovaXSLT2& first, std::u16string& compiled, LValidateResults& results);

@@ -1,9 +1,13 @@
 #include "platform/Directory.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Text.h"
 
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace zantor {
 
@@ -29,6 +33,26 @@ bool NamesNonRegularFile(std::u16string_view path) {
   LEntryKind kind;
   LFolderIdentity identity;
   return LookUpPath(path, kind, identity) && kind != LEntryKind::kFile;
+}
+
+std::u16string FileOpenFailure(std::u16string_view path) {
+  const auto system_message = [](int error) {
+    return FromUtf8(std::generic_category().message(error));
+  };
+  const std::string name = ToUtf8(path);
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    return system_message(errno);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return system_message(EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return u"Not a regular file";
+  }
+  const LFileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  const int error = errno;
+  return file.IsOpen() ? std::u16string() : system_message(error);
 }
 
 struct LDirectoryReader::Handle {

@@ -33,6 +33,11 @@ bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& ide
 // reading it as a document could wait for the program's own input (/dev/stdin) or never end.
 bool NamesNonRegularFile(std::u16string_view path);
 
+// Why `path` cannot be opened for reading as a regular file, in the system's words ("No such
+// file or directory", "Permission denied", "Is a directory"; "Not a regular file" for a pipe or
+// a device, which is not opened); empty when it can be.
+std::u16string FileOpenFailure(std::u16string_view path);
+
 class LDirectoryReader {
 public:
   explicit LDirectoryReader(std::u16string_view path);

@@ -15,6 +15,7 @@ struct ReferenceCase {
   bool scans;
   bool references;
   size_t no_namespace_locations;
+  const char16_t* scan_failure = u"";
 };
 
 class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
@@ -25,6 +26,7 @@ TEST_P(ReferenceTest, FindsTheRootElementsReference) {
   EXPECT_EQ(ScanDocument(Fixture(c.fixture), info), c.scans);
   EXPECT_EQ(info.ReferencesSchemaOrDTD(), c.references);
   EXPECT_EQ(info.no_ns_schema_locations.size(), c.no_namespace_locations);
+  EXPECT_EQ(info.scan_failure, c.scan_failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,8 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"location-on-child.xml", true, false, 0},
                       ReferenceCase{"doctype-only.xml", true, true, 0},
                       ReferenceCase{"breaks-its-dtd.xml", true, true, 0},
-                      ReferenceCase{"malformed-with-doctype.xml", false, false, 0},
-                      ReferenceCase{"does-not-exist.xml", false, false, 0}));
+                      ReferenceCase{"malformed-with-doctype.xml", false, false, 0,
+                                    u"not well-formed: line 2, column 9: expected end of tag 'b'"},
+                      ReferenceCase{"does-not-exist.xml", false, false, 0,
+                                    u"cannot open: No such file or directory"},
+                      ReferenceCase{"validation", false, false, 0,
+                                    u"cannot open: Is a directory"}));
 
 TEST(ScanDocument, RecordsTheSchemaInstanceDeclaration) {
   LXMLInfo info;

@@ -262,6 +262,25 @@ TEST_F(SchematronEngineTest, GivesNoResultsWithoutApplicationOrSchema) {
   EXPECT_TRUE(script->runs.empty());
 }
 
+TEST_F(SchematronEngineTest, ADocumentThatCannotBeReadSaysWhyInsteadOfBeingLeftOut) {
+  const struct {
+    const char* document;
+    std::u16string_view general;
+  } cases[] = {
+      {"malformed-document-with-schema-pi.xml",
+       u"not well-formed: line 3, column 15: expected end of tag 'item'"},
+      {"missing.xml", u"cannot open: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto engine = MakeEngine({});
+    auto results = Check(*engine, kFixtures + FromUtf8(c.document));
+    ASSERT_TRUE(results) << c.document;
+    EXPECT_FALSE(results->done) << c.document;
+    EXPECT_EQ(results->general, c.general) << c.document;
+    EXPECT_TRUE(script->runs.empty()) << c.document;
+  }
+}
+
 TEST_F(SchematronEngineTest, FindsTheSchemaThroughTheProcessingInstructionAndKeepsIt) {
   auto engine = MakeEngine({});
   auto first = Check(*engine, kFixtures + u"document-with-schema-pi.xml");
