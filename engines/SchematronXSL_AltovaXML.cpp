@@ -253,8 +253,9 @@ bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled)
   return true;
 }
 
-// One error entry per message. A piece that is empty once trimmed (a blank line between messages
-// cut by the one-line-feed separator) yields no entry.
+// One error entry per piece before a separator, also when the piece is only white space (its
+// description is then empty). Where the text left begins with the separator (a blank line between
+// messages cut by the one-line-feed separator), there is no piece and no entry.
 void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
                                            LValidateResults& results) const {
   std::u16string_view text = Trim(output);
@@ -267,11 +268,10 @@ void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
   const std::u16string_view separator = settings_.error_separator == 1 ? u"\n\n" : u"\n";
   while (!text.empty()) {
     const auto found = text.find(separator);
-    const std::u16string_view piece = Trim(text.substr(0, found));
-    if (!piece.empty()) {
+    if (found != 0) {
       auto entry = std::make_unique<LValidateResultEntry>();
       entry->type = 2;
-      entry->description = piece;
+      entry->description = Trim(text.substr(0, found));
       results.entries.push_back(std::move(entry));
     }
     if (found == std::u16string_view::npos) {

@@ -304,6 +304,9 @@ TEST_F(SchematronEngineTest, SplitsTheOutputIntoOneErrorPerMessage) {
       {0, u"/a[1]: one\n\n/a[1]/b[1]: two\n\n", {u"/a[1]: one", u"/a[1]/b[1]: two"}},
       {0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\t A \n", {u"A"}},
       {0, u" \n\t \n", {}},
+      // A piece of white space only is an entry with an empty description.
+      {0, u"A\n \t\nB", {u"A", u"", u"B"}},
+      {1, u"A\n\n \n\nB", {u"A", u"", u"B"}},
   };
   for (const auto& c : cases) {
     settings.error_separator = c.separator;
