@@ -42,8 +42,9 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
   }
   results->time = CurrentTime();
   if (output != nullptr) {
-    const bool logged = settings->GetRunAsTest() || settings->GetLogValid() ||
-                        (!results->valid && results->schema_dtd_ref);
+    // Without log_valid the log keeps every file that failed its check, whatever the engine.
+    const bool logged =
+        settings->GetRunAsTest() || settings->GetLogValid() || results->FailedCheck();
     if (logged) {
       output->WriteResult(*results);
       const std::u16string log_path = settings->GetLogDocumentPath();

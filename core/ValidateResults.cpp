@@ -2,6 +2,11 @@
 
 namespace zantor {
 
+namespace {
+constexpr std::int32_t kWarningEntry = 1;
+constexpr std::int32_t kErrorEntry = 2;
+} // namespace
+
 unsigned LValidateResults::GetResultCount() const {
   return static_cast<unsigned>(entries.size());
 }
@@ -29,6 +34,21 @@ std::unique_ptr<LValidateResults> LValidateResults::Clone() const {
   });
   clone->entries_are_copies = true;
   return clone;
+}
+
+bool LValidateResults::FailedCheck() const {
+  if (done) {
+    return well_formed_only ? !well_formed : !valid;
+  }
+  if (!general.empty() || schema_dtd_ref) {
+    return true;
+  }
+  // The HTML checker never sets `done`: its errors and warnings alone tell that a page failed.
+  bool reported = false;
+  ForEachResult(*this, [&reported](const LValidateResultEntry& entry) {
+    reported = reported || entry.type == kWarningEntry || entry.type == kErrorEntry;
+  });
+  return reported;
 }
 
 void ForEachResult(const LValidateResults& results,

@@ -34,6 +34,12 @@ public:
   // A stand-alone plain record with the same fields and its own copy of every entry.
   virtual std::unique_ptr<LValidateResults> Clone() const;
 
+  // The file failed its check: it is invalid, not well-formed, broke rules, drew errors or
+  // warnings, or could not be checked for a reason the engine gave (an unreadable or malformed
+  // file, an engine error) or despite a grammar to check against. A file that passed, or that
+  // was not checked for lack of a grammar, did not fail. Decides what `log_valid="false"` logs.
+  bool FailedCheck() const;
+
   bool schema_dtd_ref = false;
   bool is_schema = false;
   bool well_formed_only = false;

@@ -68,5 +68,34 @@ TEST(ValidateResults, ForEachResultHonoursTheLimitAndSkipsNothingElse) {
   }
 }
 
+void AddEntryOfType(LValidateResults& results, std::int32_t type) {
+  results.entries.push_back(std::make_unique<LValidateResultEntry>());
+  results.entries.back()->type = type;
+}
+
+TEST(ValidateResults, FailedCheckTellsFailuresFromFilesThatPassedOrNameNoGrammar) {
+  const struct {
+    const char* name;
+    void (*arrange)(LValidateResults&);
+    bool failed;
+  } cases[] = {
+      {"valid", [](LValidateResults& r) { r.done = r.valid = true; }, false},
+      {"invalid", [](LValidateResults& r) { r.done = true; }, true},
+      {"well-formed",
+       [](LValidateResults& r) { r.well_formed_only = r.done = r.well_formed = true; }, false},
+      {"not well-formed", [](LValidateResults& r) { r.well_formed_only = r.done = true; }, true},
+      {"no grammar", [](LValidateResults&) {}, false},
+      {"unreadable or engine error", [](LValidateResults& r) { r.general = u"why"; }, true},
+      {"grammar but no verdict", [](LValidateResults& r) { r.schema_dtd_ref = true; }, true},
+      {"page with a warning", [](LValidateResults& r) { AddEntryOfType(r, 1); }, true},
+      {"page with a note only", [](LValidateResults& r) { AddEntryOfType(r, 3); }, false},
+  };
+  for (const auto& c : cases) {
+    LValidateResults results;
+    c.arrange(results);
+    EXPECT_EQ(results.FailedCheck(), c.failed) << c.name;
+  }
+}
+
 } // namespace
 } // namespace zantor
