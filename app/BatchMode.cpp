@@ -54,19 +54,25 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   batch.SetWorkFolder(PrepareWorkFolder());
   batch.SetXSVFolder(registry.xsv_folder);
 
-  int exit_code = kExitNormal;
-  if (!batch.Run(settings, &output, nullptr, registry.schematron,
-                 registry.schematron_transform_from_disk)) {
-    WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
-    exit_code = kExitRunFailed;
-  }
-  if (!output.WriteFinalDocument(log_path)) {
+  batch.Run(settings, &output, nullptr, registry.schematron,
+            registry.schematron_transform_from_disk);
+  // The log task may read the log document: it runs on the finished one.
+  const bool log_written = output.WriteFinalDocument(log_path);
+  if (!log_written) {
     WriteError(u"Error: Unable to write log file to " + log_path + u"\n");
+  }
+  const bool task_succeeded = batch.RunLogTask(settings);
+  if (!task_succeeded) {
+    WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
   }
   if (settings.GetNotifyFinish()) {
     ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
   }
-  return exit_code;
+  // Lost results weigh more than a failed task.
+  if (!log_written) {
+    return kExitLogNotWritten;
+  }
+  return task_succeeded ? kExitNormal : kExitRunFailed;
 }
 
 // The CSE HTML Validator library that the program's own registry value names, else the one that

@@ -57,11 +57,10 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
   return true;
 }
 
-bool LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
+void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
                            LComRef<IXMLSpyApplication> xmlspy,
                            const LSchematronSettings& schematron,
                            bool schematron_transform_from_disk) {
-  error_text.clear();
   LEngineContext context{xsv_folder, work_folder, schematron, schematron_transform_from_disk,
                          nullptr};
   for (const auto& unit : settings.GetUnits()) {
@@ -91,6 +90,10 @@ bool LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       WalkSource(walker, *unit, engine.get(), output, settings);
     }
   }
+}
+
+bool LBatchValidation::RunLogTask(const LBatchSettings& settings) {
+  error_text.clear();
   if (settings.GetLogTask() != nullptr && task_engine != nullptr &&
       !task_engine->Run(settings.GetLogTask())) {
     error_text = settings.GetLogTask()->GetErrorText();

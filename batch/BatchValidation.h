@@ -39,10 +39,14 @@ public:
   void SetXSVFolder(const std::u16string& folder) { xsv_folder = folder; }
   void SetWorkFolder(const std::u16string& folder) { work_folder = folder; }
 
-  // False when the log task failed; its reason is then the error text.
-  bool Run(const LBatchSettings& settings, LValidatorOutputBase* output,
+  // Checks the files of every unit and hands their results to `output`. The log task is left to
+  // RunLogTask, so that the caller can write the finished log document first: a task that reads
+  // the log must find every file in it.
+  void Run(const LBatchSettings& settings, LValidatorOutputBase* output,
            LComRef<IXMLSpyApplication> xmlspy, const LSchematronSettings& schematron,
            bool schematron_transform_from_disk);
+  // Runs the settings' log task, if any. False when it failed; its reason is then the error text.
+  bool RunLogTask(const LBatchSettings& settings);
   const std::u16string& GetErrorText() const { return error_text; }
 
 private:
