@@ -68,11 +68,15 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   if (settings.GetNotifyFinish()) {
     ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
   }
-  // Lost results weigh more than a failed task.
+  // Lost results weigh more than a failed task, and both more than files that failed a check.
   if (!log_written) {
     return kExitLogNotWritten;
   }
-  return task_succeeded ? kExitNormal : kExitRunFailed;
+  if (!task_succeeded) {
+    return kExitRunFailed;
+  }
+  return ChecksExitCode(batch.GetFailedFileCount() > 0,
+                        settings.GetExitOnFailure() || ExitOnFailureRequested());
 }
 
 // The CSE HTML Validator library that the program's own registry value names, else the one that

@@ -72,11 +72,15 @@ void Keep(std::unique_ptr<LValidateResults> results, LResultList& list,
   }
 }
 
-void PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&)) {
+// Prints one line per file; returns the exit code of the run.
+int PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&)) {
+  bool any_failed = false;
   for (auto& file : list) {
     WriteOut(file.results->path + u": " + status(file));
+    any_failed = any_failed || file.results->FailedCheck();
     file.results.reset();
   }
+  return ChecksExitCode(any_failed, ExitOnFailureRequested());
 }
 
 } // namespace
@@ -108,9 +112,9 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
       Keep(AltovaXMLNotAvailable(item), list, info.scan_failure);
     }
   }
-  PrintLines(list, ValidationStatus);
+  const int exit_code = PrintLines(list, ValidationStatus);
   altovaxml.Reset();
-  return kExitNormal;
+  return exit_code;
 }
 
 int RunWellFormedFiles(const std::vector<std::u16string>& files) {
@@ -123,8 +127,7 @@ int RunWellFormedFiles(const std::vector<std::u16string>& files) {
     engine.Prepare();
     Keep(engine.CheckWellFormed(item), list);
   }
-  PrintLines(list, WellFormedStatus);
-  return kExitNormal;
+  return PrintLines(list, WellFormedStatus);
 }
 
 } // namespace zantor

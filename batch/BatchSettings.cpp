@@ -136,6 +136,7 @@ void LBatchSettings::ReadOptions(const DOMElement* options) {
   ReadInteger(options, u"timeout", timeout);
   ReadInteger(options, u"error_limit", error_limit);
   ReadBool(options, u"run_as_test", run_as_test);
+  ReadBool(options, u"exit_on_failure", exit_on_failure);
 }
 
 void LBatchSettings::AddUnit(std::unique_ptr<LBatchUnit> unit) {

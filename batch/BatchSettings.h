@@ -42,6 +42,8 @@ public:
   LTaskElement* GetLogTask() const { return log_task.get(); }
   bool GetCacheGrammars() const { return cache_grammars; }
   bool GetNotifyFinish() const { return notify_finish; }
+  // The batch asks for a non-zero exit code when a file failed its check (for CI jobs).
+  bool GetExitOnFailure() const { return exit_on_failure; }
 
 private:
   void ReadDocument(const xercesc::DOMDocument* document);
@@ -63,6 +65,7 @@ private:
   std::unique_ptr<LTaskElement> log_task;
   bool cache_grammars = false;
   bool notify_finish = false;
+  bool exit_on_failure = false;
 };
 
 } // namespace zantor

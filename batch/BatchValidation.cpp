@@ -10,13 +10,15 @@ namespace zantor {
 namespace {
 // A copy of the log is saved after the 1st, 21st, 41st ... file a source offers, when logged.
 constexpr std::uint32_t kFilesBetweenCopies = 20;
-// Each source gets a callback of its own, so its file counter starts at 0.
-void WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
-                LValidatorOutputBase* output, const LBatchSettings& settings) {
+// Each source gets a callback of its own, so its file counter starts at 0. Returns the number of
+// files whose check failed.
+std::uint64_t WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
+                         LValidatorOutputBase* output, const LBatchSettings& settings) {
   walker.SetExtensions(unit.GetExtensions());
   LValidateBatchRun call_back(engine, output, &settings);
   walker.SetCallBack(&call_back);
   walker.Walk();
+  return call_back.GetFailedFileCount();
 }
 
 } // namespace
@@ -41,10 +43,11 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
     return false;
   }
   results->time = CurrentTime();
+  const bool failed = results->FailedCheck();
+  failed_file_counter += failed ? 1 : 0;
   if (output != nullptr) {
     // Without log_valid the log keeps every file that failed its check, whatever the engine.
-    const bool logged =
-        settings->GetRunAsTest() || settings->GetLogValid() || results->FailedCheck();
+    const bool logged = settings->GetRunAsTest() || settings->GetLogValid() || failed;
     if (logged) {
       output->WriteResult(*results);
       const std::u16string log_path = settings->GetLogDocumentPath();
@@ -61,6 +64,7 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
                            LComRef<IXMLSpyApplication> xmlspy,
                            const LSchematronSettings& schematron,
                            bool schematron_transform_from_disk) {
+  failed_file_count = 0;
   LEngineContext context{xsv_folder, work_folder, schematron, schematron_transform_from_disk,
                          nullptr};
   for (const auto& unit : settings.GetUnits()) {
@@ -80,14 +84,14 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       LFileWalkerFolder walker;
       walker.SetFolder(folder->folder);
       walker.SetSubfolders(folder->subfolders);
-      WalkSource(walker, *unit, engine.get(), output, settings);
+      failed_file_count += WalkSource(walker, *unit, engine.get(), output, settings);
     }
     if (const LBatchXMLSpyProjectSettings* project = unit->GetXMLSpyProjectSettings()) {
       // The unit's own starting path is not used: every file of the visited folders counts.
       LFileWalkerXMLSpyProject walker(xmlspy);
       walker.SetStartingPath(u"\\");
       walker.SetSubfolders(project->subfolders);
-      WalkSource(walker, *unit, engine.get(), output, settings);
+      failed_file_count += WalkSource(walker, *unit, engine.get(), output, settings);
     }
   }
 }

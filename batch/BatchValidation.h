@@ -22,12 +22,15 @@ public:
       : engine(engine), output(output), settings(settings) {}
 
   bool OnFile(const std::u16string& path) override;
+  // The offered files whose check failed (LValidateResults::FailedCheck), logged or not.
+  std::uint64_t GetFailedFileCount() const { return failed_file_counter; }
 
 private:
   LValidatorBase* engine;
   LValidatorOutputBase* output;
   const LBatchSettings* settings;
   std::uint32_t file_counter = 0;
+  std::uint64_t failed_file_counter = 0;
 };
 
 // Runs a whole batch: the units in order, each with the engine it names, then the log task.
@@ -48,12 +51,15 @@ public:
   // Runs the settings' log task, if any. False when it failed; its reason is then the error text.
   bool RunLogTask(const LBatchSettings& settings);
   const std::u16string& GetErrorText() const { return error_text; }
+  // The files of the last run whose check failed, over all units.
+  std::uint64_t GetFailedFileCount() const { return failed_file_count; }
 
 private:
   std::u16string xsv_folder;
   std::u16string work_folder;
   std::u16string error_text;
   LTaskEngine* task_engine;
+  std::uint64_t failed_file_count = 0;
 };
 
 } // namespace zantor

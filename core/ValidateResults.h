@@ -37,7 +37,8 @@ public:
   // The file failed its check: it is invalid, not well-formed, broke rules, drew errors or
   // warnings, or could not be checked for a reason the engine gave (an unreadable or malformed
   // file, an engine error) or despite a grammar to check against. A file that passed, or that
-  // was not checked for lack of a grammar, did not fail. Decides what `log_valid="false"` logs.
+  // was not checked for lack of a grammar, did not fail. Decides what `log_valid="false"` logs
+  // and the exit code that a CI job may ask for.
   bool FailedCheck() const;
 
   bool schema_dtd_ref = false;
