@@ -90,6 +90,12 @@ bool LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       WalkSource(walker, *unit, engine.get(), output, settings);
     }
   }
+  // A task that reads the log (a report made from it) must see every file of the run, not the
+  // last periodic copy; the final log is written after the task.
+  if (settings.GetLogTask() != nullptr && output != nullptr &&
+      !settings.GetLogDocumentPath().empty()) {
+    output->Save(settings.GetLogDocumentPath());
+  }
   if (settings.GetLogTask() != nullptr && task_engine != nullptr &&
       !task_engine->Run(settings.GetLogTask())) {
     error_text = settings.GetLogTask()->GetErrorText();
