@@ -116,6 +116,7 @@ int RunBatchMode(const std::u16string& settings_argument) {
   LRegistrySettings registry;
   registry.SetKeyPath(u"Software\\Zantorix");
   registry.Read();
+  registry.UseBundledSchematronStylesheets();
   // Loaded for the whole batch and freed on every way out, after everything that uses it.
   const LCSEHTMLLibrary cse_html_library(CSEHTMLLibraryPath());
   // A settings file that exists but cannot be read is a failure, not a quiet success.

@@ -4,6 +4,7 @@
 #include "app/ExitCode.h"
 #include "app/PerFileModes.h"
 #include "components/OutsideComponents.h"
+#include "platform/CompanionFiles.h"
 #include "platform/Console.h"
 #include "platform/Text.h"
 
@@ -20,12 +21,47 @@ void WriteBanner() {
 
 void WriteUsage(const std::u16string& program) {
   WriteError(u"Usage: " + program +
-             u" [<settings-xml>] | [-v <file 1> ... <file n>]\n\n"
+             u" [<settings-xml>] | [-v <file 1> ... <file n>] | [-wf <file 1> ... <file n>]\n\n"
              u"<settings-xml> : Settings in XML format to run batch validation.\n"
              u"-v             : Validate one or more files.\n"
              u"-wf            : Well-formed check on one or more files.\n"
              u"\n"
-             u"See the README of Zantor for more information.");
+             u"See zantor(1) or the README of Zantor for more information.");
+}
+
+void WriteVersion() {
+  WriteError(u"Zantor version " ZANTOR_VERSION);
+}
+
+// A single argument is always a settings path; these are what people type to ask for help.
+bool IsHelpRequest(const std::u16string& argument) {
+  return argument == u"--help" || argument == u"-h" || argument == u"--version";
+}
+
+// Runs the mode that the arguments choose; returns the exit code.
+int RunMode(const std::vector<std::u16string>& arguments) {
+  const std::u16string program = arguments.empty() ? u"zantor" : arguments[0];
+  if (arguments.size() < 2) {
+    WriteUsage(program);
+    return kExitWrongArguments;
+  }
+  if (arguments.size() == 2) {
+    const int exit_code = RunBatchMode(arguments[1]);
+    if (exit_code == kExitSettingsNotFound && IsHelpRequest(arguments[1])) {
+      WriteUsage(program);
+      WriteVersion();
+    }
+    return exit_code;
+  }
+  const std::vector<std::u16string> files(arguments.begin() + 2, arguments.end());
+  if (arguments[1] == u"-v") {
+    return RunValidateFiles(files);
+  }
+  if (arguments[1] == u"-wf") {
+    return RunWellFormedFiles(files);
+  }
+  WriteUsage(program);
+  return kExitWrongArguments;
 }
 
 } // namespace
@@ -41,23 +77,12 @@ int RunProgram(int argc, char** argv) {
     arguments.push_back(FromUtf8(argv[i]));
   }
   WriteBanner();
-  const std::u16string program = arguments.empty() ? u"zantor" : arguments[0];
-  if (arguments.size() < 2) {
-    WriteUsage(program);
-    return kExitWrongArguments;
+  const int exit_code = RunMode(arguments);
+  // Each missing companion once, after the run that needed it: its files show only what failed.
+  for (const auto& problem : TakeCompanionProblems()) {
+    WriteError(u"Error: " + problem);
   }
-  if (arguments.size() == 2) {
-    return RunBatchMode(arguments[1]);
-  }
-  const std::vector<std::u16string> files(arguments.begin() + 2, arguments.end());
-  if (arguments[1] == u"-v") {
-    return RunValidateFiles(files);
-  }
-  if (arguments[1] == u"-wf") {
-    return RunWellFormedFiles(files);
-  }
-  WriteUsage(program);
-  return kExitWrongArguments;
+  return exit_code;
 }
 
 } // namespace zantor

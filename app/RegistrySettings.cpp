@@ -1,6 +1,7 @@
 #include "app/RegistrySettings.h"
 
 #include "platform/Clock.h"
+#include "platform/CompanionFiles.h"
 
 #include <cstdio>
 
@@ -130,6 +131,22 @@ void LRegistrySettings::Read(const LRegistryKey& key) {
     check_date = CurrentTime();
   }
   ReadInteger(key, u"InfoTipXMLInfoSizeLimit", infotip_size_limit);
+}
+
+void LRegistrySettings::UseBundledSchematronStylesheets() {
+  const struct {
+    std::u16string& path;
+    std::u16string_view bundled;
+  } stylesheets[] = {
+      {schematron.xsl_impl_path, u"schematron/iso-schematron.xsl"},
+      {schematron.xsl_impl_path_1_5, u"schematron/schematron-1.5.xsl"},
+      {schematron.preprocess_xsl, u"schematron/preprocess.xsl"},
+  };
+  for (const auto& stylesheet : stylesheets) {
+    if (stylesheet.path.empty()) {
+      stylesheet.path = FindCompanionFile(LCompanionKind::kData, stylesheet.bundled).path;
+    }
+  }
 }
 
 } // namespace zantor

@@ -19,6 +19,9 @@ public:
   bool Read();
   // Reads every value of an opened key.
   void Read(const LRegistryKey& key);
+  // Gives every Schematron stylesheet that the registry left unnamed the one that comes with the
+  // program, so that Schematron works without a registry file; a named one is kept.
+  void UseBundledSchematronStylesheets();
 
   bool assign_val_cmd = false;
   std::int32_t assign_val_cmd_idx = 0;

@@ -1,5 +1,6 @@
 #include "components/AutomationObjects.h"
 
+#include "platform/CompanionFiles.h"
 #include "platform/Paths.h"
 
 #include <utility>
@@ -117,6 +118,11 @@ LComRef<LComObject> CreateAutomationApplication(const std::vector<std::u16string
   std::u16string error;
   auto connection = LAutomationServerConnection::Acquire(server_command, error);
   if (!connection) {
+    // The program's own server is a companion that should always start; a server that the
+    // registry names instead is the user's choice, and its failure shows in the results alone.
+    if (server_command.empty()) {
+      NoteCompanionProblem(error);
+    }
     return nullptr;
   }
   return MakeComObject<LAutomationApplication>(std::move(connection));

@@ -1,5 +1,6 @@
 #include "components/AutomationServerConnection.h"
 
+#include "platform/CompanionFiles.h"
 #include "platform/Paths.h"
 #include "platform/ServerProcess.h"
 #include "platform/Text.h"
@@ -22,12 +23,22 @@ int ReplyTimeoutMs() {
       (seconds > 0 && seconds < 86'400 ? seconds : kDefaultReplyTimeoutSeconds) * 1000);
 }
 
-std::u16string JarPath() {
+// The jar that $ZANTOR_AUTOMATION_JAR names, else the one among the program's companion files.
+LCompanionLookup FindJar() {
   if (const char* configured = std::getenv("ZANTOR_AUTOMATION_JAR");
       configured != nullptr && *configured != '\0') {
-    return FromUtf8(configured);
+    const std::u16string path = FromUtf8(configured);
+    return {PathExists(path) ? path : u"", {path}};
   }
-  return ExecutableDirectory() + u"/" + std::u16string(kJarName);
+  return FindCompanionFile(LCompanionKind::kLibrary, kJarName);
+}
+
+std::u16string JarPath() {
+  const LCompanionLookup jar = FindJar();
+  if (!jar.path.empty()) {
+    return jar.path;
+  }
+  return jar.places.empty() ? std::u16string(kJarName) : jar.places.front();
 }
 
 struct LSharedServer {
@@ -117,7 +128,7 @@ LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
     return running;
   }
   if (command.empty() && !PathExists(wanted.back())) {
-    error = u"The automation server is not installed: " + wanted.back();
+    error = u"The automation server is not installed: looked for " + ListPlaces(FindJar().places);
     return nullptr;
   }
   auto process = LServerProcess::Start(wanted, error);

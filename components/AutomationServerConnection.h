@@ -15,8 +15,9 @@ class LServerProcess;
 // The protocol (documented with the server, components/automation-server): one request line, one
 // reply line, fields separated by TAB with \\ \t \n \r escapes, UTF-8.
 //
-// The built-in server is `java ... -jar zantor-automation-server.jar`, the jar beside the program
-// or the one that $ZANTOR_AUTOMATION_JAR names. A reply that takes longer than
+// The built-in server is `java ... -jar zantor-automation-server.jar`, the jar among the program's
+// companion files (beside it, or in its installed library folder) or the one that
+// $ZANTOR_AUTOMATION_JAR names. A reply that takes longer than
 // $ZANTOR_AUTOMATION_TIMEOUT seconds (default 300) counts as a dead server: it is ended, and this
 // and every later call fails with a message, so a hung server never hangs the program.
 class LAutomationServerConnection {

@@ -13,6 +13,13 @@ void BindExport(const LDynamicLibrary* library, const char* name, Function& slot
   all_found = all_found && slot != nullptr;
 }
 
+// Why the library that the batch wanted is not bound, for the engine to report when a unit
+// needs it; empty while nothing failed.
+std::u16string& LibraryProblem() {
+  static std::u16string problem;
+  return problem;
+}
+
 } // namespace
 
 LCSEHTMLBinding& CSEHTMLFunctions() {
@@ -87,20 +94,33 @@ bool CSEHTMLEngineFunctionsBound() {
 
 LCSEHTMLLibrary::LCSEHTMLLibrary(std::u16string_view path) {
   if (!path.empty()) {
-    module_ = LDynamicLibrary::Load(path);
+    std::u16string failure;
+    module_ = LDynamicLibrary::Load(path, failure);
     bind_result_ = BindCSEHTMLFunctions(module_.get());
+    if (!module_) {
+      LibraryProblem() = u"The HTML checker library cannot be loaded: " + failure;
+    } else if (!CSEHTMLEngineFunctionsBound()) {
+      LibraryProblem() = u"The HTML checker library " + std::u16string(path) +
+                         u" lacks functions that the CSEHTML validator calls";
+    }
   }
 }
 
 LCSEHTMLLibrary::~LCSEHTMLLibrary() {
   UnbindCSEHTMLFunctions();
+  LibraryProblem().clear();
+}
+
+const std::u16string& CSEHTMLLibraryProblem() {
+  return LibraryProblem();
 }
 
 std::u16string DefaultCSEHTMLLibraryPath() {
   const auto key = OpenUserKey(u"Software\\AI Internet Solutions\\CSE HTML Validator v4");
   std::u16string path;
-  if (key == nullptr || !ReadRegistryText(*key, u"ValidatorEngineDLLFullPath", path)) {
-    return {};
+  if (key == nullptr || !ReadRegistryText(*key, u"ValidatorEngineDLLFullPath", path) ||
+      path.empty()) {
+    return std::u16string(kBundledHTMLCheckLibrary);
   }
   return path;
 }

@@ -100,8 +100,15 @@ private:
   int bind_result_ = -1;
 };
 
+// Why the library that an `LCSEHTMLLibrary` wanted is not bound (it cannot be loaded, or it lacks
+// functions that the engine calls), for as long as that object lives; empty otherwise.
+const std::u16string& CSEHTMLLibraryProblem();
+
+// The HTML checker library that comes with the program, found among its companion files.
+inline constexpr std::u16string_view kBundledHTMLCheckLibrary = u"libzantor-htmlcheck.so";
+
 // The library's path as the validator's own installation records it in the current user's
-// registry, empty when it is not recorded.
+// registry; when it is not recorded, the HTML checker library that comes with the program.
 std::u16string DefaultCSEHTMLLibraryPath();
 
 } // namespace zantor

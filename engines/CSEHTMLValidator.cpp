@@ -1,6 +1,7 @@
 #include "engines/CSEHTMLValidator.h"
 
 #include "engines/CSEHTMLBinding.h"
+#include "platform/CompanionFiles.h"
 
 namespace zantor {
 
@@ -57,6 +58,10 @@ LCSEHTMLValidator::~LCSEHTMLValidator() {
 
 bool LCSEHTMLValidator::Prepare() {
   if (!CSEHTMLEngineFunctionsBound()) {
+    // Without the library the unit's files get no record at all, so the reason goes to the user.
+    if (!CSEHTMLLibraryProblem().empty()) {
+      NoteCompanionProblem(CSEHTMLLibraryProblem());
+    }
     return false;
   }
   const LCSEHTMLBinding& library = CSEHTMLFunctions();

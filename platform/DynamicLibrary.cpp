@@ -1,6 +1,6 @@
 #include "platform/DynamicLibrary.h"
 
-#include "platform/Paths.h"
+#include "platform/CompanionFiles.h"
 #include "platform/Text.h"
 
 #include <dlfcn.h>
@@ -15,28 +15,41 @@ void* OpenLibrary(const std::u16string& path) {
   return ::dlopen(ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+// The loader's reason for the last failed load (it names the file).
+std::u16string LoaderMessage() {
+  const char* message = ::dlerror();
+  return message == nullptr ? u"the library cannot be loaded" : FromUtf8(message);
+}
+
 } // namespace
 
-std::unique_ptr<LDynamicLibrary> LDynamicLibrary::Load(std::u16string_view path) {
+std::unique_ptr<LDynamicLibrary> LDynamicLibrary::Load(std::u16string_view path,
+                                                       std::u16string& failure) {
+  failure.clear();
   if (path.empty()) {
+    failure = u"no library is named";
     return nullptr;
   }
+  const std::u16string name(path);
   void* handle = nullptr;
-  if (path.find(u'/') == std::u16string_view::npos) {
-    const std::u16string folder = ExecutableDirectory();
-    if (!folder.empty()) {
-      const std::u16string beside = folder + u'/' + std::u16string(path);
-      if (PathExists(beside)) {
-        handle = OpenLibrary(beside);
-      }
+  if (name.find(u'/') == std::u16string::npos) {
+    const LCompanionLookup companion = FindCompanionFile(LCompanionKind::kLibrary, name);
+    // A companion that is there but does not load (a library it needs is missing) says why.
+    if (!companion.path.empty() && (handle = OpenLibrary(companion.path)) == nullptr) {
+      failure = LoaderMessage();
     }
-  }
-  if (handle == nullptr) {
-    handle = OpenLibrary(std::u16string(path));
+    if (handle == nullptr && (handle = OpenLibrary(name)) == nullptr && failure.empty()) {
+      auto places = companion.places;
+      places.push_back(name + u" along the system's library path");
+      failure = u"looked for " + ListPlaces(places);
+    }
+  } else if ((handle = OpenLibrary(name)) == nullptr) {
+    failure = LoaderMessage();
   }
   if (handle == nullptr) {
     return nullptr;
   }
+  failure.clear();
   return std::unique_ptr<LDynamicLibrary>(new LDynamicLibrary(handle));
 }
 

@@ -10,10 +10,12 @@ namespace zantor {
 
 class LDynamicLibrary {
 public:
-  // Null when the library cannot be loaded. A bare file name (no "/") is looked for first in the
-  // program's own folder and then along the system's search path, as the original platform's
-  // loader looks in the application's folder first; any other path is used as it is.
-  static std::unique_ptr<LDynamicLibrary> Load(std::u16string_view path);
+  // Null when the library cannot be loaded, with the reason in `failure` (the loader's message,
+  // or every place looked at). A bare file name (no "/") is looked for first among the program's
+  // companion files (beside the program, or in its installed library folder) and then along the
+  // system's search path, as the original platform's loader looks in the application's folder
+  // first; any other path is used as it is.
+  static std::unique_ptr<LDynamicLibrary> Load(std::u16string_view path, std::u16string& failure);
 
   ~LDynamicLibrary();
   LDynamicLibrary(const LDynamicLibrary&) = delete;

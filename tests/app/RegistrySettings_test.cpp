@@ -141,5 +141,15 @@ TEST(RegistrySettings, RegeditExportReadsEveryForm) {
   EXPECT_EQ(settings.schematron_schema_history, (std::vector<std::u16string>{u"", u"", u"x"}));
 }
 
+// The test program runs in the build tree, beside the program's own Schematron stylesheets.
+TEST(RegistrySettings, UnnamedSchematronStylesheetsAreTheBundledOnes) {
+  LRegistrySettings settings = ReadFromText(R"("SchematronXSLTextImplPath"="mine/iso.xsl")");
+  settings.UseBundledSchematronStylesheets();
+  const std::u16string bundled = u"" ZANTOR_BINARY_DIR "/schematron/";
+  EXPECT_EQ(settings.schematron.xsl_impl_path, u"mine/iso.xsl");
+  EXPECT_EQ(settings.schematron.xsl_impl_path_1_5, bundled + u"schematron-1.5.xsl");
+  EXPECT_EQ(settings.schematron.preprocess_xsl, bundled + u"preprocess.xsl");
+}
+
 } // namespace
 } // namespace zantor

@@ -244,7 +244,7 @@ TEST(AutomationServerStandIn, StartFailuresSayWhy) {
        u"Unable to execute: /nonexistent/automation-server: No such file or directory"},
       {StandIn(u"mute"),
        u"The automation server did not start: The automation server has ended unexpectedly."},
-      {{}, u"The automation server is not installed: /nonexistent/server.jar"},
+      {{}, u"The automation server is not installed: looked for /nonexistent/server.jar"},
   };
   for (const auto& start : cases) {
     std::u16string error;
