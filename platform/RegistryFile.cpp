@@ -8,6 +8,10 @@ namespace zantor {
 
 namespace {
 
+// A damaged or foreign file can hold millions of unreadable lines: one warning each would bury
+// the run's own output, so the rest are only counted.
+constexpr std::size_t kWarningsPerFile = 10;
+
 bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t';
 }
@@ -288,7 +292,12 @@ LRegistryFile LRegistryFile::Parse(std::string_view bytes, std::u16string_view f
     lines.push_back(std::u16string_view(text).substr(start, end - start));
     start = end + 1;
   }
+  std::int64_t unreported = 0;
   const auto warn = [&](std::size_t index) {
+    if (file.warnings.size() == kWarningsPerFile) {
+      ++unreported;
+      return;
+    }
     file.warnings.push_back(u"Warning: " + std::u16string(file_name) + u", line " +
                             ToText(static_cast<std::int64_t>(index + 1)) +
                             u": the line cannot be read and is skipped.");
@@ -317,6 +326,10 @@ LRegistryFile LRegistryFile::Parse(std::string_view bytes, std::u16string_view f
     if (!file.ParseLine(line, section_ignored, current, regedit4)) {
       warn(first_index);
     }
+  }
+  if (unreported > 0) {
+    file.warnings.push_back(u"Warning: " + std::u16string(file_name) + u": " + ToText(unreported) +
+                            u" more lines cannot be read and are skipped.");
   }
   return file;
 }

@@ -23,7 +23,7 @@ class LRegistryFile {
 public:
   // Reads the text of an export file (UTF-8, or UTF-16LE with its byte order mark as regedit
   // writes it). A line that cannot be read is skipped and noted in `warnings`, which name
-  // `file_name` and the line.
+  // `file_name` and the line: the first ten lines each, the rest in one count.
   static LRegistryFile Parse(std::string_view bytes, std::u16string_view file_name);
 
   // A key by its path below HKEY_CURRENT_USER, compared without regard to case; the key keeps a

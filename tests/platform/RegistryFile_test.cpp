@@ -85,6 +85,17 @@ TEST(RegistryFile, EveryUnreadableLineIsOneWarningWithItsNumber) {
   EXPECT_TRUE(parsed.OpenKey(u"a")->QueryValueSize(u"W", size)); // the key stays current
 }
 
+TEST(RegistryFile, ManyUnreadableLinesGiveTenWarningsAndACount) {
+  std::string bytes = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n";
+  for (int i = 0; i < 25; ++i) {
+    bytes += "junk\n";
+  }
+  const LRegistryFile parsed = LRegistryFile::Parse(bytes, u"f");
+  ASSERT_EQ(parsed.warnings.size(), 11u);
+  EXPECT_EQ(parsed.warnings[9], u"Warning: f, line 12: the line cannot be read and is skipped.");
+  EXPECT_EQ(parsed.warnings[10], u"Warning: f: 15 more lines cannot be read and are skipped.");
+}
+
 TEST(RegistryFile, FileKindsAndFirstLine) {
   const struct {
     const char* name;
