@@ -61,6 +61,17 @@ LValidateResultEntry* LSaxonValidateResults::GetResult(unsigned index) const {
 }
 
 void LSaxonValidateResults::ReadOutput(const LProcessResult& run) {
+  ReadFindings(run);
+  // Findings in the part dropped are missing from the entries: the log must say so.
+  if (run.output_cut) {
+    general += std::u16string(general.empty() ? u"" : u"\n") +
+               u"The validator's output was cut after " +
+               ToText(static_cast<std::int64_t>(kProcessOutputLimit / (1024 * 1024))) +
+               u" MiB; what it printed after that was not read.";
+  }
+}
+
+void LSaxonValidateResults::ReadFindings(const LProcessResult& run) {
   output = run.OutputText();
   entries.clear();
   if (output.empty()) {

@@ -18,10 +18,14 @@ public:
   LValidateResultEntry* GetResult(unsigned index) const override;
 
   // Reads the output of a finished validator run into `output` and the entries; its exit status
-  // tells a failed run that printed no error from a clean one.
+  // tells a failed run that printed no error from a clean one. An output that the runner cut is
+  // said so in `general`.
   void ReadOutput(const LProcessResult& run);
 
   std::u16string output;
+
+private:
+  void ReadFindings(const LProcessResult& run);
 };
 
 // Validates with Saxon's schema validator, com.saxonica.Validate, run as a Java process: `java`

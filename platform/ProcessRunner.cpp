@@ -92,13 +92,18 @@ pid_t Spawn(const std::vector<std::u16string>& arguments, int output_fd) {
   return pid;
 }
 
-// Appends what waits in the pipe to `output`; false once no writer holds the pipe any more.
-bool ReadAvailable(int fd, std::string& output) {
+// Appends what waits in the pipe to the result's output, up to `limit` bytes in all; what lies
+// beyond is read and dropped, so the child never stalls. False once no writer holds the pipe any
+// more.
+bool ReadAvailable(int fd, std::size_t limit, LProcessResult& result) {
   char buffer[65536];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
-      output.append(buffer, static_cast<std::size_t>(count));
+      const std::size_t room = limit - std::min(limit, result.output.size());
+      const auto kept = std::min(room, static_cast<std::size_t>(count));
+      result.output.append(buffer, kept);
+      result.output_cut = result.output_cut || kept < static_cast<std::size_t>(count);
     } else if (count == 0) {
       return false;
     } else if (errno != EINTR) {
@@ -125,7 +130,8 @@ std::u16string LProcessResult::OutputText() const {
   return FromUtf8(std::string_view(output).substr(0, output.find('\0')));
 }
 
-LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms) {
+LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms,
+                          std::size_t output_limit) {
   LProcessResult result;
   LFileDescriptor read_end;
   LFileDescriptor write_end;
@@ -155,7 +161,7 @@ LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout
                          {child_end.Get(), POLLIN, 0}};
     ::poll(watched, 2, wait_ms);
     if (pipe_open) {
-      pipe_open = ReadAvailable(read_end.Get(), result.output);
+      pipe_open = ReadAvailable(read_end.Get(), output_limit, result);
     }
     const pid_t ended = ::waitpid(pid, &status, WNOHANG);
     if (ended == pid) {
@@ -169,13 +175,14 @@ LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout
     if (timeout_ms > 0 && Clock::now() >= deadline) {
       KillAndReap(pid);
       result.output = kTimeoutText;
+      result.output_cut = false;
       return result;
     }
   }
   // Everything the child wrote is in the pipe now. Programs it left running may hold the pipe
   // open for longer; their later output is not waited for.
   if (pipe_open) {
-    ReadAvailable(read_end.Get(), result.output);
+    ReadAvailable(read_end.Get(), output_limit, result);
   }
   result.finished = true;
   result.exit_status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -17,20 +17,29 @@ struct LProcessResult {
   // The child's exit code when it ended by exiting; -1 when it was ended by a signal or did not
   // finish.
   int exit_status = -1;
+  // The child wrote more than the output limit: `output` holds the first bytes, the rest was
+  // read and dropped.
+  bool output_cut = false;
 
   // The output as text, up to its first NUL byte (as callers read it).
   std::u16string OutputText() const;
 };
+
+// How much of a child's output is kept: a validator that floods its output must not take the
+// program's memory with it.
+constexpr std::size_t kProcessOutputLimit = 64 * 1024 * 1024;
 
 // Runs one command line (program and arguments in one text, split by SplitCommandLine; the
 // program is searched for on PATH; no shell reads it) and waits for its end, at most
 // `timeout_ms` milliseconds when that is greater than 0, otherwise without limit.
 //
 // The child reads /dev/null and writes both its streams into one pipe, which is read while it
-// runs, so a child that writes much never stalls. It runs in a process group of its own: on a
-// time-out the whole group is killed and the child reaped, so no hung program or zombie stays.
+// runs, so a child that writes much never stalls; at most `output_limit` bytes are kept. It runs
+// in a process group of its own: on a time-out the whole group is killed and the child reaped, so
+// no hung program or zombie stays.
 //
 // A program that cannot be started shows "Unable to execute: <command line>" in a message box.
-LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms);
+LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms,
+                          std::size_t output_limit = kProcessOutputLimit);
 
 } // namespace zantor

@@ -137,6 +137,21 @@ const OutputCase kOutputCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SaxonOutput, testing::ValuesIn(kOutputCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SaxonOutputCut, IsSaidInGeneralAfterWhatTheRunSaid) {
+  const std::u16string cut =
+      u"The validator's output was cut after 64 MiB; what it printed after that was not read.";
+  LSaxonValidateResults with_findings;
+  with_findings.ReadOutput({true, "Validation error on line 1 column 2 of a:\nbad\n", 2, true});
+  EXPECT_TRUE(with_findings.done);
+  EXPECT_EQ(with_findings.general, cut);
+  ExpectEntries(with_findings, {{2, 1, 2, u"bad"}});
+
+  LSaxonValidateResults failed;
+  failed.ReadOutput({true, "Exception\n", 1, true});
+  EXPECT_FALSE(failed.done);
+  EXPECT_EQ(failed.general, u"Exception\n\n" + cut);
+}
+
 class SaxonValidatorTest : public StandInTest {
 protected:
   std::unique_ptr<LValidateResults> Validate(const std::u16string& path,

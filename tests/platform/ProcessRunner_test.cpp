@@ -73,6 +73,18 @@ const OutputCase kOutputCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RunProcessOutput, testing::ValuesIn(kOutputCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RunProcess, OutputBeyondTheLimitIsReadAndDropped) {
+  const std::u16string megabyte = u"bash -c \"head -c 1048576 /dev/zero | tr '\\0' x; echo end\"";
+  const LProcessResult cut = RunProcess(megabyte, 20000, 1000);
+  EXPECT_TRUE(cut.finished);
+  EXPECT_EQ(cut.exit_status, 0);
+  EXPECT_EQ(cut.output, std::string(1000, 'x'));
+  EXPECT_TRUE(cut.output_cut);
+  const LProcessResult whole = RunProcess(u"printf 12345", 20000, 5);
+  EXPECT_EQ(whole.output, "12345");
+  EXPECT_FALSE(whole.output_cut);
+}
+
 TEST(RunProcess, OutputTextEndsAtTheFirstNul) {
   const LProcessResult result = RunProcess(u"printf \"d\u00e9j\u00e0\\0tail\"", 20000);
   EXPECT_EQ(result.OutputText(), u"d\u00e9j\u00e0");
