@@ -6,6 +6,7 @@
 #include "components/OutsideComponents.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Console.h"
+#include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
 #include <string>
@@ -71,6 +72,9 @@ int RunProgram(int argc, char** argv) {
     WriteError(u"Error: Zantor.exe initialization failed!");
     return kExitStartupFailure;
   }
+  // Nothing that the run starts may outlive it: not at its end, nor when it is stopped.
+  AdoptOrphanedDescendants();
+  EndDescendantsWhenStopped();
   RegisterOutsideComponents();
   std::vector<std::u16string> arguments;
   for (int i = 0; i < argc; ++i) {
@@ -78,6 +82,7 @@ int RunProgram(int argc, char** argv) {
   }
   WriteBanner();
   const int exit_code = RunMode(arguments);
+  EndAllDescendants();
   // Each missing companion once, after the run that needed it: its files show only what failed.
   for (const auto& problem : TakeCompanionProblems()) {
     WriteError(u"Error: " + problem);

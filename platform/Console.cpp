@@ -1,5 +1,6 @@
 #include "platform/Console.h"
 
+#include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
 #include <clocale>
@@ -9,6 +10,8 @@ namespace zantor {
 
 namespace {
 void WriteLine(std::FILE* stream, std::u16string_view text) {
+  // A line written while the program is being stopped could tell of children that the stop ended.
+  const LDeferStop whole_line;
   std::string bytes = ToUtf8(text);
   bytes += '\n';
   std::fwrite(bytes.data(), 1, bytes.size(), stream);

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
+#include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -61,6 +62,7 @@ std::string WriteTemporaryBeside(const std::string& target, std::string_view byt
 } // namespace
 
 bool WriteFileAtomically(std::u16string_view path, std::string_view bytes, LDurability durability) {
+  const LDeferStop written_whole;
   const std::string target = ToUtf8(path);
   const std::string temporary = WriteTemporaryBeside(target, bytes, durability);
   if (temporary.empty()) {
@@ -75,6 +77,7 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes, LDura
 
 bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
                           LDurability durability) {
+  const LDeferStop written_whole;
   const std::string target = ToUtf8(path);
   const std::string temporary = WriteTemporaryBeside(target, bytes, durability);
   if (temporary.empty()) {
@@ -87,6 +90,7 @@ bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
 }
 
 bool AppendToFile(std::u16string_view path, std::string_view bytes) {
+  const LDeferStop written_whole;
   // Not blocking while opening, so a pipe of that name without a reader fails at once instead of
   // stopping the run; only a regular file is written.
   LFileDescriptor file(

@@ -4,6 +4,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Console.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -117,11 +118,12 @@ int OpenChildEndDescriptor(pid_t pid) {
   return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
-void KillAndReap(pid_t pid) {
+// Programs that the child started end with it, in its process group or outside it (in a session
+// of their own, or adopted by this program when their parent ended). Where the program cannot
+// adopt orphans, the group is ended last, for those whose parent ended meanwhile.
+void EndChildAndWhatItStarted(pid_t pid) {
+  EndLeftoverDescendants();
   ::kill(-pid, SIGKILL);
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
 }
 
 } // namespace
@@ -136,8 +138,11 @@ LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout
   LFileDescriptor read_end;
   LFileDescriptor write_end;
   const std::vector<std::u16string> arguments = SplitCommandLine(command_line);
-  const pid_t pid =
-      !arguments.empty() && OpenPipe(read_end, write_end) ? Spawn(arguments, write_end.Get()) : -1;
+  pid_t pid = -1;
+  if (!arguments.empty() && OpenPipe(read_end, write_end)) {
+    const LDeferStop started_whole;
+    pid = Spawn(arguments, write_end.Get());
+  }
   if (pid < 0) {
     ShowMessage(u"Unable to execute: " + std::u16string(command_line));
     return result;
@@ -173,14 +178,14 @@ LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout
       break;
     }
     if (timeout_ms > 0 && Clock::now() >= deadline) {
-      KillAndReap(pid);
+      EndChildAndWhatItStarted(pid);
       result.output = kTimeoutText;
       result.output_cut = false;
       return result;
     }
   }
-  // Everything the child wrote is in the pipe now. Programs it left running may hold the pipe
-  // open for longer; their later output is not waited for.
+  // What they wrote until then is in the pipe.
+  EndChildAndWhatItStarted(pid);
   if (pipe_open) {
     ReadAvailable(read_end.Get(), output_limit, result);
   }

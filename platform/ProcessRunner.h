@@ -35,8 +35,9 @@ constexpr std::size_t kProcessOutputLimit = 64 * 1024 * 1024;
 //
 // The child reads /dev/null and writes both its streams into one pipe, which is read while it
 // runs, so a child that writes much never stalls; at most `output_limit` bytes are kept. It runs
-// in a process group of its own: on a time-out the whole group is killed and the child reaped, so
-// no hung program or zombie stays.
+// in a process group of its own. When it ends, or is killed at its time-out, every program it
+// started that is still running is ended too (see EndLeftoverDescendants), so no hung program or
+// zombie stays.
 //
 // A program that cannot be started shows "Unable to execute: <command line>" in a message box.
 LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms,

@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/ArgumentVector.h"
+#include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -87,17 +88,27 @@ std::unique_ptr<LServerProcess> LServerProcess::Start(const std::vector<std::u16
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, to_child.read.Get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, from_child.write.Get(), STDOUT_FILENO);
-  // The child gets the default dispositions whatever the program has set for itself.
+  // The child gets the default dispositions and no blocked signals, whatever the program has set
+  // for itself.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t process_id = 0;
-  const int status =
-      posix_spawnp(&process_id, argv.Program(), &actions, &attributes, argv.Data(), environ);
+  int status = 0;
+  {
+    const LDeferStop started_whole;
+    status = posix_spawnp(&process_id, argv.Program(), &actions, &attributes, argv.Data(), environ);
+    if (status == 0) {
+      KeepChildRunning(process_id);
+    }
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (status != 0) {
@@ -118,6 +129,7 @@ LServerProcess::~LServerProcess() {
   while (process_id_ > 0) {
     const pid_t ended = ::waitpid(process_id_, nullptr, WNOHANG);
     if (ended == process_id_ || (ended < 0 && errno != EINTR)) {
+      EndWhatItStarted();
       return;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -175,10 +187,17 @@ void LServerProcess::Kill() {
     ::kill(process_id_, SIGKILL);
     while (::waitpid(process_id_, nullptr, 0) < 0 && errno == EINTR) {
     }
-    process_id_ = -1;
+    EndWhatItStarted();
   }
   input_.Reset();
   output_.Reset();
+}
+
+void LServerProcess::EndWhatItStarted() {
+  // Once the server has ended, the programs it left are this program's orphans like any other.
+  StopKeepingChild(process_id_);
+  process_id_ = -1;
+  EndLeftoverDescendants();
 }
 
 } // namespace zantor

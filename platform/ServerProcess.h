@@ -9,7 +9,8 @@
 
 // A long-lived child process that serves requests over two pipes: the parent writes to its
 // standard input and reads lines from its standard output; its standard error is the parent's.
-// The program is started without a shell (searched on the PATH when the name has no "/").
+// The program is started without a shell (searched on the PATH when the name has no "/"). While
+// it runs it is kept when the leftovers of other children are ended (see KeepChildRunning).
 namespace zantor {
 
 enum class LServerReply { kLine, kTimedOut, kEnded };
@@ -20,7 +21,7 @@ public:
   static std::unique_ptr<LServerProcess> Start(const std::vector<std::u16string>& arguments,
                                                std::u16string& error);
   // Closes the child's input (a server ends at the end of its input), gives it a moment to end,
-  // then ends it by force; the child is always reaped.
+  // then ends it by force; the child is always reaped, and the programs it started are ended.
   ~LServerProcess();
   LServerProcess(const LServerProcess&) = delete;
   LServerProcess& operator=(const LServerProcess&) = delete;
@@ -30,11 +31,14 @@ public:
   // The next line of the child's output, without its "\n". A child that ended, or closed its
   // output, gives kEnded; one that says nothing for `timeout_ms` gives kTimedOut.
   LServerReply ReadLine(std::string& line, int timeout_ms);
-  // Ends the child by force (a child that no longer answers cannot be trusted with more).
+  // Ends the child by force (a child that no longer answers cannot be trusted with more), with
+  // every program it started.
   void Kill();
 
 private:
   LServerProcess(int process_id, LFileDescriptor input, LFileDescriptor output);
+  // After the child was reaped: it is no longer kept running, and what it left behind is ended.
+  void EndWhatItStarted();
 
   int process_id_;
   LFileDescriptor input_;

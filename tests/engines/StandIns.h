@@ -90,16 +90,16 @@ protected:
     return copy.u16string();
   }
 
-  // After a time-out, the stand-in and the program it started must both be ended, and this
+  // After a time-out, the stand-in and the programs it started must all be ended, and this
   // program must have reaped its child.
   void ExpectNothingLeftOf(const std::u16string& document) {
     EXPECT_EQ(ChildrenOfThisProcess(), "");
     std::istringstream pids(ReadFile(std::filesystem::path(document).string() + ".pids"));
-    std::string stand_in;
-    std::string started;
-    ASSERT_TRUE(pids >> stand_in >> started);
-    EXPECT_TRUE(IsGone(stand_in));
-    EXPECT_TRUE(IsGone(started));
+    int count = 0;
+    for (std::string pid; pids >> pid; ++count) {
+      EXPECT_TRUE(IsGone(pid)) << pid;
+    }
+    EXPECT_EQ(count, 3);
   }
 
   std::filesystem::path work_;

@@ -1,4 +1,5 @@
 #include "platform/ProcessRunner.h"
+#include "platform/ProcessTree.h"
 
 #include <chrono>
 #include <csignal>
@@ -127,11 +128,19 @@ TEST(RunProcess, TimeOutKillsTheWholeGroupAndLeavesNoChild) {
   EXPECT_TRUE(IsGone(grandchild));
 }
 
-TEST(RunProcess, ProgramsLeftRunningByTheChildAreNotWaitedFor) {
-  const LProcessResult result = RunProcess(u"bash -c \"sleep 60 & echo $!\"", 10000);
+// The program adopts what the child leaves (as Zantor does at start), so that a program in a
+// session of its own is still found after the child has ended.
+TEST(RunProcess, ProgramsLeftRunningByTheChildEndWithIt) {
+  ASSERT_TRUE(AdoptOrphanedDescendants());
+  const LProcessResult result =
+      RunProcess(u"bash -c \"sleep 60 & echo $!; setsid sleep 60 & echo $!\"", 10000);
   ASSERT_TRUE(result.finished);
-  const pid_t left = std::stoi(result.output);
-  ::kill(left, SIGKILL);
+  std::istringstream left(result.output);
+  pid_t in_group = 0;
+  pid_t own_session = 0;
+  ASSERT_TRUE(left >> in_group >> own_session);
+  EXPECT_TRUE(IsGone(in_group));
+  EXPECT_TRUE(IsGone(own_session));
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+#include "platform/ProcessTree.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zantor {
+
+namespace {
+
+// A process that does not die within this time (stuck in the kernel) is left to the system.
+constexpr auto kEndingTime = std::chrono::seconds(5);
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::recursive_mutex& StopMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+// Touched by the main thread only: the stop spares nothing and so never reads it.
+std::set<pid_t>& KeptChildren() {
+  static std::set<pid_t> kept;
+  return kept;
+}
+
+struct LProcessEntry {
+  pid_t id = 0;
+  pid_t parent = 0;
+  bool zombie = false;
+};
+
+// The parent and state of one process, from /proc/<id>/stat. The command name in parentheses
+// may hold any character, so the fields are read after its last ')'.
+bool ReadProcessEntry(pid_t id, LProcessEntry& entry) {
+  char path[48];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(id));
+  const LFileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+  char line[512];
+  const ssize_t count = file.IsOpen() ? ::read(file.Get(), line, sizeof line - 1) : -1;
+  if (count <= 0) {
+    return false;
+  }
+  line[count] = '\0';
+  const char* name_end = std::strrchr(line, ')');
+  char state = 0;
+  int parent = 0;
+  if (name_end == nullptr || std::sscanf(name_end + 1, " %c %d", &state, &parent) != 2) {
+    return false;
+  }
+  entry = {id, static_cast<pid_t>(parent), state == 'Z' || state == 'X'};
+  return true;
+}
+
+std::vector<LProcessEntry> ListProcesses() {
+  std::vector<LProcessEntry> processes;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) {
+    return processes;
+  }
+  while (const dirent* item = ::readdir(proc)) {
+    char* end = nullptr;
+    const long id = std::strtol(item->d_name, &end, 10);
+    LProcessEntry entry;
+    if (id > 0 && *end == '\0' && ReadProcessEntry(static_cast<pid_t>(id), entry)) {
+      processes.push_back(entry);
+    }
+  }
+  ::closedir(proc);
+  return processes;
+}
+
+// Every process below this program (the kept children's families spared when asked), parents
+// before their children.
+std::vector<LProcessEntry> Descendants(bool spare_kept) {
+  const pid_t self = ::getpid();
+  std::multimap<pid_t, LProcessEntry> children_of;
+  for (const LProcessEntry& entry : ListProcesses()) {
+    children_of.emplace(entry.parent, entry);
+  }
+  std::vector<LProcessEntry> found;
+  std::vector<pid_t> parents{self};
+  while (!parents.empty()) {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    const auto [begin, end] = children_of.equal_range(parent);
+    for (auto child = begin; child != end; ++child) {
+      if (parent == self && spare_kept && KeptChildren().contains(child->second.id)) {
+        continue;
+      }
+      found.push_back(child->second);
+      parents.push_back(child->second.id);
+    }
+  }
+  return found;
+}
+
+// Whether this program has children other than the kept ones, from the lists of children that
+// the system keeps per thread: much cheaper than reading every process of the system. True where
+// the system keeps no such lists.
+bool MayHaveLeftovers(bool spare_kept) {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) {
+    return true;
+  }
+  bool listed = false;
+  bool leftover = false;
+  while (const dirent* task = ::readdir(tasks)) {
+    if (task->d_name[0] == '.') {
+      continue;
+    }
+    const std::string path = std::string("/proc/self/task/") + task->d_name + "/children";
+    const LFileDescriptor list(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char text[4096];
+    const ssize_t count = list.IsOpen() ? ::read(list.Get(), text, sizeof text - 1) : -1;
+    listed = listed || count >= 0;
+    // A list longer than the buffer certainly holds a child that is not kept.
+    leftover = leftover || count == static_cast<ssize_t>(sizeof text - 1);
+    text[std::max<ssize_t>(count, 0)] = '\0';
+    for (char* cursor = text; *cursor != '\0';) {
+      char* end = nullptr;
+      const long id = std::strtol(cursor, &end, 10);
+      if (end == cursor) {
+        break;
+      }
+      leftover = leftover || !spare_kept || !KeptChildren().contains(static_cast<pid_t>(id));
+      cursor = end;
+    }
+  }
+  ::closedir(tasks);
+  return !listed || leftover;
+}
+
+void EndDescendants(bool spare_kept) {
+  if (!MayHaveLeftovers(spare_kept)) {
+    return;
+  }
+  const auto give_up = std::chrono::steady_clock::now() + kEndingTime;
+  const pid_t self = ::getpid();
+  // A process that is killed hands its children to this program (as their subreaper), where the
+  // next round finds them; one that forks meanwhile is found the same way.
+  for (;;) {
+    const std::vector<LProcessEntry> found = Descendants(spare_kept);
+    if (found.empty() || std::chrono::steady_clock::now() >= give_up) {
+      return;
+    }
+    for (const LProcessEntry& entry : found) {
+      if (!entry.zombie) {
+        ::kill(entry.id, SIGKILL);
+      }
+    }
+    for (const LProcessEntry& entry : found) {
+      if (entry.parent == self) {
+        ::waitpid(entry.id, nullptr, WNOHANG);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+[[noreturn]] void StopOnSignal(sigset_t signals) {
+  int number = 0;
+  while (::sigwait(&signals, &number) != 0) {
+  }
+  // Never released: the program ends holding it.
+  StopMutex().lock();
+  EndDescendants(false);
+  std::signal(number, SIG_DFL);
+  sigset_t received;
+  sigemptyset(&received);
+  sigaddset(&received, number);
+  ::pthread_sigmask(SIG_UNBLOCK, &received, nullptr);
+  ::raise(number);
+  std::_Exit(128 + number);
+}
+
+} // namespace
+
+bool AdoptOrphanedDescendants() {
+  return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+}
+
+void KeepChildRunning(int process_id) {
+  KeptChildren().insert(process_id);
+}
+
+void StopKeepingChild(int process_id) {
+  KeptChildren().erase(process_id);
+}
+
+void EndLeftoverDescendants() {
+  EndDescendants(true);
+}
+
+void EndAllDescendants() {
+  EndDescendants(false);
+}
+
+void EndDescendantsWhenStopped() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int number : kStopSignals) {
+    // A signal that the program was started to ignore (nohup, a background job) stays ignored.
+    struct sigaction current {};
+    if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaddset(&signals, number);
+    }
+  }
+  // Every thread started later inherits the blocked signals, so only the waiting thread takes
+  // them; children get an empty mask when they are started.
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals] { StopOnSignal(signals); }).detach();
+}
+
+LDeferStop::LDeferStop() : lock_(StopMutex()) {}
+
+} // namespace zantor
