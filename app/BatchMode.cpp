@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
 #include <memory>
@@ -27,6 +28,69 @@ namespace {
 struct LDocumentReleaser {
   void operator()(DOMDocument* document) const { document->release(); }
 };
+
+std::u16string InPlaceWarning(const std::u16string& log_path, const std::u16string& reason) {
+  return u"Warning: The log file " + log_path +
+         u" cannot be replaced by a new file, so it is written in place; an interruption while "
+         u"it is written can leave it incomplete. Reason: " +
+         reason + u"\n";
+}
+
+// The run's hold on its log file, checked to be writable before any file is examined; null after
+// saying why the batch cannot write its log.
+std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
+                                       const LXercesValidatorOutput& output) {
+  const std::u16string log_path = settings.GetLogDocumentPath();
+  // A log that does not exist yet is created as the empty log document, so that it can be held.
+  std::string empty_log;
+  LFileLock::LRefusal refusal = LFileLock::LRefusal::kNotWritable;
+  std::u16string reason = u"The log document could not be serialised";
+  auto log_file = output.DocumentText(empty_log)
+                      ? LFileLock::Take(log_path, empty_log, refusal, reason)
+                      : nullptr;
+  if (!log_file) {
+    WriteError(refusal == LFileLock::LRefusal::kHeldElsewhere
+                   ? u"Error: The log file " + log_path +
+                         u" is being written by another run. The batch was not run.\n"
+                   : u"Error: The log file " + log_path + u" cannot be written: " + reason +
+                         u". The batch was not run.\n");
+    return nullptr;
+  }
+  const std::u16string side_file = LXercesValidatorOutput::SideFilePath(log_path, 1);
+  if (settings.GetLogUseXInclude() && !CanAppendToFile(side_file, reason)) {
+    WriteError(u"Error: The side file " + side_file + u" of the log cannot be written: " + reason +
+               u". The batch was not run.\n");
+    return nullptr;
+  }
+  if (log_file->WritesInPlace()) {
+    WriteError(InPlaceWarning(log_path, log_file->InPlaceReason()));
+  }
+  return log_file;
+}
+
+// Says what went wrong with the files of the log during the run; true when every write of them
+// succeeded.
+bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& final_write,
+                     const std::u16string& log_path, bool in_place_told) {
+  const std::u16string& in_place_reason = output.GetInPlaceReason().empty() && final_write.in_place
+                                              ? final_write.reason
+                                              : output.GetInPlaceReason();
+  if (!in_place_told && !in_place_reason.empty()) {
+    WriteError(InPlaceWarning(log_path, in_place_reason));
+  }
+  for (const auto& failed : output.GetFailedWrites()) {
+    const std::u16string count = ToText(static_cast<std::int64_t>(failed.count));
+    WriteError(failed.side_file
+                   ? u"Error: Unable to write to the side file " + failed.path + u": " + count +
+                         u" file elements are missing from it. Reason: " + failed.reason + u"\n"
+                   : u"Error: Unable to save a copy of the log to " + failed.path + u": " + count +
+                         u" copies were not saved. Reason: " + failed.reason + u"\n");
+  }
+  if (!final_write) {
+    WriteError(u"Error: Unable to write log file to " + log_path + u"\n");
+  }
+  return final_write && output.GetFailedWrites().empty();
+}
 
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
@@ -49,6 +113,11 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   output.SetErrorLimit(settings.GetErrorLimit());
   output.SetUseXInclude(settings.GetLogUseXInclude());
   output.SetLogPath(log_path);
+  const std::unique_ptr<LFileLock> log_file = TakeLogFile(settings, output);
+  if (!log_file) {
+    return kExitLogNotWritten;
+  }
+  const bool in_place_told = log_file->WritesInPlace();
   LTaskEngine task_engine;
   LBatchValidation batch(&task_engine);
   batch.SetWorkFolder(PrepareWorkFolder());
@@ -57,10 +126,8 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   batch.Run(settings, &output, nullptr, registry.schematron,
             registry.schematron_transform_from_disk);
   // The log task may read the log document: it runs on the finished one.
-  const bool log_written = output.WriteFinalDocument(log_path);
-  if (!log_written) {
-    WriteError(u"Error: Unable to write log file to " + log_path + u"\n");
-  }
+  const bool log_written =
+      ReportLogWrites(output, output.WriteFinalDocument(log_path), log_path, in_place_told);
   const bool task_succeeded = batch.RunLogTask(settings);
   if (!task_succeeded) {
     WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");

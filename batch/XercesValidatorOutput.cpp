@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <string>
 #include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMText.hpp>
@@ -191,9 +192,10 @@ bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
   }
   if (!side_file_path.empty()) {
     std::string bytes;
-    // A side file that cannot be written loses only its own copy; the run goes on.
+    // A side file that cannot be written loses this file's element; the run goes on and the
+    // batch mode reports it at the end.
     if (SerializeNode(file, LDeclarationForm::kShort, bytes)) {
-      AppendToFile(side_file_path, bytes);
+      NoteWrite(side_file_path, AppendToFile(side_file_path, bytes), true);
     }
   }
   file->release();
@@ -232,13 +234,35 @@ void LXercesValidatorOutput::Save(const std::u16string& path) {
                            finished_units_text + unit_text + "\n</log>\n";
   // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
   // would cost more than the validation itself.
-  WriteFileAtomically(path, copy, LDurability::kSurvivesProcessCrash);
+  NoteWrite(path, WriteFileAtomically(path, copy, LDurability::kSurvivesProcessCrash), false);
 }
 
-bool LXercesValidatorOutput::WriteFinalDocument(const std::u16string& path) const {
+void LXercesValidatorOutput::NoteWrite(const std::u16string& path, const LFileWrite& write,
+                                       bool side_file) {
+  if (write.in_place && in_place_reason.empty()) {
+    in_place_reason = write.reason;
+  }
+  if (write.written) {
+    return;
+  }
+  auto failed = std::find_if(failed_writes.begin(), failed_writes.end(),
+                             [&](const LFailedWrites& known) { return known.path == path; });
+  if (failed == failed_writes.end()) {
+    failed = failed_writes.insert(failed_writes.end(), {path, write.reason, 0, side_file});
+  }
+  ++failed->count;
+}
+
+bool LXercesValidatorOutput::DocumentText(std::string& bytes) const {
+  return document != nullptr && SerializeNode(document, LDeclarationForm::kStandard, bytes);
+}
+
+LFileWrite LXercesValidatorOutput::WriteFinalDocument(const std::u16string& path) const {
   std::string bytes;
-  return document != nullptr && SerializeNode(document, LDeclarationForm::kStandard, bytes) &&
-         WriteFileAtomically(path, bytes);
+  if (!DocumentText(bytes)) {
+    return {false, false, u"The log document could not be serialised"};
+  }
+  return WriteFileAtomically(path, bytes);
 }
 
 } // namespace zantor

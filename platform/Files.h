@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,11 +15,26 @@ enum class LDurability {
   kSurvivesSystemCrash,  // also flushed to the disk before the rename
 };
 
-// Replaces the file at `path` with `bytes`: written to a temporary file beside it, then renamed
-// over it, so a crash or a full disk leaves either the old or the new content, never a truncated
-// one. False when the file could not be written (the old content then stays).
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes,
-                         LDurability durability = LDurability::kSurvivesSystemCrash);
+// How a write of a file went.
+struct LFileWrite {
+  bool written = false;
+  // The file could not be replaced by renaming a new file over it (it is a mount point, or its
+  // folder cannot be written to), so it was overwritten where it is: a crash while it is written
+  // can leave it torn.
+  bool in_place = false;
+  // The system's reason why the file was not written, or why it could not be replaced.
+  std::u16string reason;
+
+  explicit operator bool() const { return written; }
+};
+
+// Replaces the file at `path` with `bytes`: written to a new file beside it (nameless while it is
+// written, where the file system allows), then renamed over it, so a crash or a full disk leaves
+// either the old or the new content, never a truncated one. A symbolic link is followed: its
+// target gets the new content. Where a rename cannot put the file in place, it is overwritten in
+// place (see LFileWrite). Not written: the old content stays, and the reason is given.
+LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
+                               LDurability durability = LDurability::kSurvivesSystemCrash);
 
 // Creates the file at `path` with `bytes` the same way, but only when no file of that name
 // exists: an existing file is never replaced. False when the file exists or could not be written.
@@ -24,8 +42,53 @@ bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
                           LDurability durability = LDurability::kSurvivesSystemCrash);
 
 // Appends `bytes` at the end of the file, which is created when missing; one write, so a piece
-// is not interleaved with another writer's. False on any error.
-bool AppendToFile(std::u16string_view path, std::string_view bytes);
+// is not interleaved with another writer's. A piece that could not be written whole (a full
+// disk) is taken back, so the file keeps only whole pieces. Only a regular file is written.
+LFileWrite AppendToFile(std::u16string_view path, std::string_view bytes);
+
+// Whether AppendToFile could write to `path`: the file can be opened for writing, or, when it
+// does not exist, a file can be created in its folder. False with the system's reason.
+bool CanAppendToFile(std::u16string_view path, std::u16string& reason);
+
+// This run's exclusive hold on a file that it replaces whole, again and again (the log document),
+// so that two runs never write the same file at once. The hold is an advisory lock on the file
+// itself, which WriteFileAtomically moves to each new content before it is renamed into place:
+// whoever opens the file always finds it held. A symbolic link is followed to its target.
+class LFileLock {
+public:
+  enum class LRefusal {
+    kHeldElsewhere, // another process holds the file (another run writing it)
+    kNotWritable,   // the file cannot be created or written; the reason says why
+  };
+
+  // Takes the hold on the file that `path` names. A missing file is created with
+  // `initial_bytes`, so that it can be held before the first write; an existing one keeps its
+  // content. Checks that the file can be written, and whether only in place (see
+  // WritesInPlace). Temporary files of this path that an ended run left are removed. Null when
+  // refused, with the reason.
+  static std::unique_ptr<LFileLock> Take(std::u16string_view path, std::string_view initial_bytes,
+                                         LRefusal& refusal, std::u16string& reason);
+  ~LFileLock();
+  LFileLock(const LFileLock&) = delete;
+  LFileLock& operator=(const LFileLock&) = delete;
+
+  // The file cannot be replaced by a rename and is written in place; the reason says why.
+  bool WritesInPlace() const { return !in_place_reason_.empty(); }
+  const std::u16string& InPlaceReason() const { return in_place_reason_; }
+
+private:
+  friend LFileWrite WriteFileAtomically(std::u16string_view, std::string_view, LDurability);
+  LFileLock(std::string target, LFileDescriptor held);
+  // Whether the file can be written, and whether only in place; false with the reason.
+  bool CheckWritable(std::u16string& reason);
+  // The hold of this process on the file that the resolved path `target` names now; null when
+  // there is none.
+  static LFileLock* HeldFor(const std::string& target);
+
+  std::string target_;
+  LFileDescriptor held_;
+  std::u16string in_place_reason_;
+};
 
 // Creates the folder when it does not exist; true when it exists afterwards.
 bool EnsureFolder(std::u16string_view path);
