@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zantor {
@@ -212,6 +213,11 @@ void EndAllDescendants() {
 }
 
 void EndDescendantsWhenStopped() {
+  // A second call (the program's entry run again in one process) would start a second waiter.
+  static bool waiting = false;
+  if (std::exchange(waiting, true)) {
+    return;
+  }
   sigset_t signals;
   sigemptyset(&signals);
   for (const int number : kStopSignals) {

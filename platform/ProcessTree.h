@@ -25,8 +25,8 @@ void EndAllDescendants();
 
 // From now on SIGTERM, SIGINT and SIGHUP stop the program this way: the write or start of a
 // child in progress is finished (see LDeferStop), every process below the program is ended, and
-// the program ends as killed by that signal. Nothing is written or started after that. Call once
-// at start, before any other thread or child exists.
+// the program ends as killed by that signal. Nothing is written or started after that. Called
+// at start, before any other thread or child exists; later calls change nothing.
 void EndDescendantsWhenStopped();
 
 // While one lives, a stop by signal waits: a file is never left half written, and no child is
