@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         LValidationCase{"DocumentAgainstItsSchema", u"element-in-simple-type.xml", false,
                         u"line 2, column 60: cvc-type.3.1.2"},
         LValidationCase{"NetworkDTDIsRefused", u"network-dtd.xml", false,
-                        u"Network access refused: http://example.com/note.dtd"},
+                        u"Not read: http://example.com/note.dtd is not a local file"},
         // The server's standard input is its request stream: reading it would stall the server.
         LValidationCase{"SchemaThatIsNoRegularFileIsRefused", u"schema-hint-standard-input.xml",
                         false, u"/dev/stdin is not a regular file"}),

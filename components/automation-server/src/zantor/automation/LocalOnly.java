@@ -1,12 +1,17 @@
 package zantor.automation;
 
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.StringReader;
+import java.net.MalformedURLException;
 import java.net.URI;
+import java.net.URISyntaxException;
+import java.net.URL;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.Locale;
+import java.util.regex.Pattern;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.ParserConfigurationException;
 import javax.xml.parsers.SAXParserFactory;
@@ -24,98 +29,204 @@ import org.xml.sax.XMLReader;
 
 /**
  * The server reads DTDs, entities, schemas, stylesheets and documents from local regular files
- * only: a network address or a device ends the request with an error instead of a fetch (or a
- * hang). The JDK's own
- * parser is pinned with newDefaultInstance(), because Saxon's manifest puts Xerces-J on the class
- * path, which would otherwise take over; secure processing keeps the JDK's entity expansion
- * limits on.
+ * only. Every resolver checks the address that would be read, after resolving it against its
+ * base, and lets through only a path or a file: URL whose host is empty or "localhost": the JDK
+ * reads a file: URL that names any other host over FTP, so "file://host/x.dtd" and a relative
+ * "//host/x.dtd" are network reads too. Anything else (http:, ftp:, jar:, ...) and anything that
+ * is no regular file (a device, a pipe, a folder) ends the request with an error instead of a
+ * fetch (or a hang).
+ *
+ * <p>The JDK's own parser is pinned with newDefaultInstance(), because Saxon's manifest puts
+ * Xerces-J on the class path, which would otherwise take over; secure processing keeps the JDK's
+ * entity expansion limits on.
  */
 final class LocalOnly {
   private LocalOnly() {}
 
-  static boolean isNetworkAddress(String uri) {
-    if (uri == null) {
-      return false;
+  /** What the resolvers throw for a refused read, so a report can tell it from other failures. */
+  interface Refused {}
+
+  static final class RefusedEntity extends SAXException implements Refused {
+    private static final long serialVersionUID = 1L;
+
+    RefusedEntity(String reason) {
+      super(reason);
     }
-    String lower = uri.toLowerCase(Locale.ROOT);
-    return lower.startsWith("http:") || lower.startsWith("https:") || lower.startsWith("ftp:");
   }
+
+  static final class RefusedResource extends TransformerException implements Refused {
+    private static final long serialVersionUID = 1L;
+
+    RefusedResource(String reason) {
+      super(reason);
+    }
+  }
+
+  private static final Pattern SCHEME = Pattern.compile("^[A-Za-z][A-Za-z0-9+.-]*:");
 
   /**
-   * A local name of something other than a regular file: a device, a pipe, a folder. Reading
-   * /dev/stdin would take the server's own requests, and a pipe or terminal may never end.
+   * The local file that an absolute address names, or null when it names no local file. The
+   * address is read as java.net.URL reads it (surrounding white space and control characters
+   * dropped), so that no address passes here as local that the JDK would fetch from elsewhere.
    */
-  static boolean isSpecialFile(String uri) {
-    if (uri == null) {
-      return false;
+  static Path localFile(String address) {
+    if (address == null) {
+      return null;
     }
+    String text = trimAsUrlDoes(address);
     try {
-      URI parsed = new URI(uri);
-      Path path;
-      if (parsed.getScheme() == null) {
-        path = Paths.get(uri);
-      } else if ("file".equalsIgnoreCase(parsed.getScheme())) {
-        path = Paths.get(parsed);
-      } else {
-        return false;
+      if (!SCHEME.matcher(text).find()) {
+        // A network-path reference ("//host/x") is a remote file on any base.
+        return text.startsWith("//") ? null : Paths.get(text);
       }
-      return Files.exists(path) && !Files.isRegularFile(path);
-    } catch (Exception notAPath) {
-      return false;
+      int colon = text.indexOf(':');
+      if (!text.substring(0, colon).equalsIgnoreCase("file")) {
+        return null;
+      }
+      String rest = text.substring(colon + 1);
+      if (rest.startsWith("//")) {
+        int pathStart = rest.indexOf('/', 2);
+        String authority = pathStart < 0 ? rest.substring(2) : rest.substring(2, pathStart);
+        if (!authority.isEmpty() && !authority.equalsIgnoreCase("localhost")) {
+          return null;
+        }
+        rest = pathStart < 0 ? "" : rest.substring(pathStart);
+      }
+      for (char end : new char[] {'#', '?'}) {
+        int at = rest.indexOf(end);
+        if (at >= 0) {
+          rest = rest.substring(0, at);
+        }
+      }
+      return Paths.get(percentDecoded(rest));
+    } catch (IllegalArgumentException unreadable) {
+      return null;
     }
   }
 
-  static boolean isRefused(String uri) {
-    return isNetworkAddress(uri) || isSpecialFile(uri);
+  private static String trimAsUrlDoes(String text) {
+    int start = 0;
+    int end = text.length();
+    while (start < end && text.charAt(start) <= ' ') {
+      ++start;
+    }
+    while (end > start && text.charAt(end - 1) <= ' ') {
+      --end;
+    }
+    return text.substring(start, end);
   }
 
-  static SAXException refusal(String uri) {
-    return new SAXException(
-        isNetworkAddress(uri)
-            ? "Network access refused: " + uri + " (only local files are read)"
-            : "Not read: " + displayName(uri) + " is not a regular file");
+  /** Percent escapes decoded as UTF-8 bytes; a "%" without two hexadecimal digits stays. */
+  private static String percentDecoded(String text) {
+    StringBuilder decoded = new StringBuilder();
+    ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+    for (int i = 0; i < text.length(); ++i) {
+      if (text.charAt(i) == '%' && isHex(text, i + 1) && isHex(text, i + 2)) {
+        bytes.write(Integer.parseInt(text.substring(i + 1, i + 3), 16));
+        i += 2;
+        continue;
+      }
+      decoded.append(bytes.toString(StandardCharsets.UTF_8)).append(text.charAt(i));
+      bytes.reset();
+    }
+    return decoded.append(bytes.toString(StandardCharsets.UTF_8)).toString();
   }
 
-  /** Refuses what isRefused names; everything else resolves as the parser would by itself. */
+  private static boolean isHex(String text, int at) {
+    return at < text.length() && Character.digit(text.charAt(at), 16) >= 0;
+  }
+
+  /** Null when the address may be read; otherwise why it is not. */
+  static String refusalReason(String address) {
+    return refusalReason(address, false);
+  }
+
+  /** The same for an address that may also name a local folder (a collection's). */
+  static String refusalReason(String address, boolean folderAllowed) {
+    if (address == null) {
+      return null;
+    }
+    Path file = localFile(address);
+    if (file == null) {
+      return "Not read: " + address + " is not a local file (only local files are read)";
+    }
+    // Reading /dev/stdin would take the server's own requests, and a pipe or terminal may
+    // never end.
+    if (Files.exists(file) && !Files.isRegularFile(file)
+        && !(folderAllowed && Files.isDirectory(file))) {
+      return "Not read: " + file + " is not a regular file";
+    }
+    return null;
+  }
+
+  /** The refused read behind an exception, or null when there is none. */
+  static Throwable refusalIn(Throwable error) {
+    for (Throwable cause = error; cause != null; cause = cause.getCause()) {
+      if (cause instanceof Refused) {
+        return cause;
+      }
+    }
+    return null;
+  }
+
+  /** The parser hands entities and DTDs here with their addresses resolved. */
   static final EntityResolver ENTITIES =
       (publicId, systemId) -> {
-        if (isRefused(systemId)) {
-          throw refusal(systemId);
-        }
+        checkEntity(systemId);
         return null;
       };
 
-  /** The same rule for XML Schema imports, includes and redefinitions. */
+  static void checkEntity(String systemId) throws SAXException {
+    String reason = refusalReason(systemId);
+    if (reason != null) {
+      throw new RefusedEntity(reason);
+    }
+  }
+
+  /** The same rule for XML Schema imports, includes and redefinitions, and their DTDs. */
   static final LSResourceResolver SCHEMAS =
       new LSResourceResolver() {
         @Override
         public LSInput resolveResource(
             String type, String namespaceURI, String publicId, String systemId, String baseURI) {
-          String resolved = resolve(systemId, baseURI);
-          if (isRefused(resolved)) {
-            throw new IllegalStateException(refusal(resolved).getMessage());
+          String reason = refusalReason(resolve(systemId, baseURI));
+          if (reason != null) {
+            throw new IllegalStateException(reason);
           }
           return null;
         }
       };
 
-  /** A stylesheet's xsl:include, xsl:import and doc() go through the local-only reader. */
+  /**
+   * A stylesheet's xsl:include and xsl:import, and document(), doc() and the collections'
+   * catalogues, go through the local-only reader.
+   */
   static final URIResolver STYLESHEET_MODULES =
       (href, base) -> {
         String resolved = resolve(href, base);
-        if (isRefused(resolved)) {
-          throw new TransformerException(refusal(resolved).getMessage());
+        String reason = refusalReason(resolved);
+        if (reason != null) {
+          throw new RefusedResource(reason);
         }
         return new SAXSource(newReader(), new InputSource(resolved));
       };
 
+  /**
+   * The address `href` names from `base`, as the JDK resolves it; `href` itself when it cannot
+   * be resolved (then it has no scheme and is read as a path, or refused as a network path).
+   */
   static String resolve(String href, String base) {
-    if (href == null) {
-      return null;
+    if (href == null || base == null || base.isEmpty() || SCHEME.matcher(href).find()) {
+      return href;
     }
     try {
-      return base == null || base.isEmpty() ? href : new URI(base).resolve(href).toString();
-    } catch (Exception notAnUri) {
+      return new URI(base).resolve(new URI(href)).toString();
+    } catch (URISyntaxException | IllegalArgumentException notAnUri) {
+      // URL is lenient where URI is not (spaces, non-ASCII characters).
+    }
+    try {
+      return new URL(new URL(base), href).toString();
+    } catch (MalformedURLException notAnUrl) {
       return href;
     }
   }
@@ -149,7 +260,7 @@ final class LocalOnly {
     }
   }
 
-  /** Behind the resolvers: the JDK itself refuses any non-file access. */
+  /** Behind the resolvers: the JDK itself refuses any scheme but file. */
   static void restrictAccess(XMLReader reader) throws SAXException {
     reader.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "file");
     try {

@@ -18,9 +18,7 @@ public final class LocalOnlyReader extends XMLFilterImpl {
   @Override
   public InputSource resolveEntity(String publicId, String systemId)
       throws SAXException, IOException {
-    if (LocalOnly.isRefused(systemId)) {
-      throw LocalOnly.refusal(systemId);
-    }
+    LocalOnly.checkEntity(systemId);
     return super.resolveEntity(publicId, systemId);
   }
 }
