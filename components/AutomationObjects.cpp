@@ -1,8 +1,10 @@
 #include "components/AutomationObjects.h"
 
+#include "components/DTDValidation.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Paths.h"
 
+#include <optional>
 #include <utility>
 
 namespace zantor {
@@ -34,16 +36,24 @@ LComStatus LAutomationXMLValidator::SetInputXMLFileName(std::u16string_view path
 
 LComStatus LAutomationXMLValidator::IsValid(std::int16_t& valid) {
   valid = 0;
-  std::vector<std::u16string> reply;
-  if (!connection_->Call({u"VALIDATE", input_}, reply)) {
-    last_error_ = reply.front();
-    return kComFail;
+  std::optional<std::u16string> error;
+  if (IsCheckedAgainstItsDTD(input_)) {
+    error = ValidateAgainstDTD(input_);
+  } else {
+    std::vector<std::u16string> reply;
+    if (!connection_->Call({u"VALIDATE", input_}, reply)) {
+      last_error_ = reply.front();
+      return kComFail;
+    }
+    if (!reply.empty() && reply.front() == u"0") {
+      error = reply.size() > 1 ? reply[1] : std::u16string();
+    }
   }
-  if (reply.empty() || reply.front() != u"0") {
+  if (!error) {
     valid = -1; // VARIANT_TRUE
     return kComOk;
   }
-  last_error_ = reply.size() > 1 ? reply[1] : std::u16string();
+  last_error_ = std::move(*error);
   return kComOk;
 }
 

@@ -60,8 +60,9 @@ private:
   std::u16string last_error_;
 };
 
-// The class factory's creator for the AltovaXML class: starts (or joins) the server that
-// `server_command` names, the built-in one when it is empty.
+// The class factory's creator for the AltovaXML class: joins the server that `server_command`
+// names (the built-in one when it is empty), which starts with the first request that needs it.
+// Nothing when the server's program is not there.
 LComRef<LComObject> CreateAutomationApplication(const std::vector<std::u16string>& server_command);
 
 } // namespace zantor

@@ -121,34 +121,31 @@ std::shared_ptr<LAutomationServerConnection>
 LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
                                      std::u16string& error) {
   LSharedServer& shared = Shared();
-  const auto wanted = command.empty() ? BuiltInCommand() : command;
+  auto wanted = command.empty() ? BuiltInCommand() : command;
   // A server that has failed is not handed out again: the next creation starts a new one.
   if (auto running = shared.connection.lock();
       running && shared.command == wanted && running->failure_.empty()) {
     return running;
   }
+  // What can be known without starting the server: that its program is there.
   if (command.empty() && !PathExists(wanted.back())) {
     error = u"The automation server is not installed: looked for " + ListPlaces(FindJar().places);
     return nullptr;
   }
-  auto process = LServerProcess::Start(wanted, error);
-  if (!process) {
+  if (!IsRunnableProgram(wanted.front())) {
+    error = u"The automation server's program cannot be run: " + wanted.front();
     return nullptr;
   }
   std::shared_ptr<LAutomationServerConnection> connection(
-      new LAutomationServerConnection(std::move(process)));
-  std::vector<std::u16string> greeting;
-  if (!connection->Call({u"HELLO"}, greeting)) {
-    error = u"The automation server did not start: " + greeting.front();
-    return nullptr;
-  }
-  shared.command = wanted;
+      new LAutomationServerConnection(wanted, command.empty()));
+  shared.command = std::move(wanted);
   shared.connection = connection;
   return connection;
 }
 
-LAutomationServerConnection::LAutomationServerConnection(std::unique_ptr<LServerProcess> process)
-    : process_(std::move(process)) {}
+LAutomationServerConnection::LAutomationServerConnection(std::vector<std::u16string> command,
+                                                         bool built_in)
+    : command_(std::move(command)), built_in_(built_in) {}
 
 LAutomationServerConnection::~LAutomationServerConnection() {
   if (process_ && failure_.empty()) {
@@ -156,32 +153,62 @@ LAutomationServerConnection::~LAutomationServerConnection() {
   }
 }
 
-void LAutomationServerConnection::Fail(std::u16string message) {
-  failure_ = std::move(message);
+bool LAutomationServerConnection::Start() {
+  if (!start_failure_.empty()) {
+    return false;
+  }
+  process_ = LServerProcess::Start(command_, start_failure_);
+  if (!process_) {
+    return false;
+  }
+  std::string greeting;
+  std::u16string failure;
+  if (!Exchange({u"HELLO"}, kStartUpTimeoutMs, greeting, failure)) {
+    start_failure_ = u"The automation server did not start: " + failure;
+  } else if (DecodeServerMessage(greeting).front() != u"OK") {
+    start_failure_ = u"The automation server did not start: " + FromUtf8(greeting);
+  } else {
+    return true;
+  }
+  // The program's own server is a companion that should always start; a server that the
+  // registry names instead is the user's choice, and its failure shows in the results alone.
+  if (built_in_) {
+    NoteCompanionProblem(start_failure_);
+  }
+  process_.reset();
+  return false;
+}
+
+bool LAutomationServerConnection::Exchange(const std::vector<std::u16string>& request,
+                                           int timeout_ms, std::string& line,
+                                           std::u16string& failure) {
+  if (!process_->Write(EncodeServerMessage(request))) {
+    failure = u"The automation server has ended unexpectedly.";
+  } else {
+    switch (process_->ReadLine(line, timeout_ms)) {
+    case LServerReply::kLine:
+      return true;
+    case LServerReply::kTimedOut:
+      failure = u"The automation server did not answer in time and was stopped.";
+      break;
+    case LServerReply::kEnded:
+      failure = u"The automation server has ended unexpectedly.";
+      break;
+    }
+  }
   process_->Kill();
+  return false;
 }
 
 bool LAutomationServerConnection::Call(const std::vector<std::u16string>& request,
                                        std::vector<std::u16string>& reply) {
   reply.clear();
-  if (failure_.empty() && !process_->Write(EncodeServerMessage(request))) {
-    Fail(u"The automation server has ended unexpectedly.");
+  if (failure_.empty() && !process_ && !Start()) {
+    reply.assign(1, start_failure_);
+    return false;
   }
   std::string line;
-  if (failure_.empty()) {
-    const bool greeting = request.front() == u"HELLO";
-    switch (process_->ReadLine(line, greeting ? kStartUpTimeoutMs : ReplyTimeoutMs())) {
-    case LServerReply::kLine:
-      break;
-    case LServerReply::kTimedOut:
-      Fail(u"The automation server did not answer in time and was stopped.");
-      break;
-    case LServerReply::kEnded:
-      Fail(u"The automation server has ended unexpectedly.");
-      break;
-    }
-  }
-  if (failure_.empty()) {
+  if (failure_.empty() && Exchange(request, ReplyTimeoutMs(), line, failure_)) {
     reply = DecodeServerMessage(line);
     const std::u16string status = std::move(reply.front());
     reply.erase(reply.begin());
@@ -193,7 +220,8 @@ bool LAutomationServerConnection::Call(const std::vector<std::u16string>& reques
       return false;
     }
     // A server that says something else is out of step with its client for good.
-    Fail(u"The automation server gave a reply that cannot be read: " + FromUtf8(line));
+    failure_ = u"The automation server gave a reply that cannot be read: " + FromUtf8(line);
+    process_->Kill();
   }
   reply.assign(1, failure_);
   return false;

@@ -8,9 +8,11 @@ namespace zantor {
 
 class LServerProcess;
 
-// The running automation server of the AltovaXML class and the one conversation with it. Every
-// object of the class holds the connection, so the server lives from the first creation of an
-// application object until the last object is released; the next creation starts it anew.
+// The automation server of the AltovaXML class and the one conversation with it. Every object of
+// the class holds the connection, so it lives from the first creation of an application object
+// until the last object is released; the next creation makes a new one. The server itself is
+// started by the first request, so a run whose requests the objects answer themselves (a
+// document checked against its DTD) starts no server at all.
 //
 // The protocol (documented with the server, components/automation-server): one request line, one
 // reply line, fields separated by TAB with \\ \t \n \r escapes, UTF-8.
@@ -22,9 +24,10 @@ class LServerProcess;
 // and every later call fails with a message, so a hung server never hangs the program.
 class LAutomationServerConnection {
 public:
-  // The connection to the server that `command` starts (empty: the built-in one): the running
-  // one when there is one, else a new server after its start-up check. Null with the reason in
-  // `error` when the server cannot be started.
+  // The connection to the server that `command` starts (empty: the built-in one): the one that
+  // objects of the class hold when there is one, else a new one. Null with the reason in
+  // `error` when the server's program is not there. A program that is there but does not start
+  // (or does not greet) fails the first call and every later one with the reason.
   static std::shared_ptr<LAutomationServerConnection>
   Acquire(const std::vector<std::u16string>& command, std::u16string& error);
 
@@ -32,17 +35,25 @@ public:
   LAutomationServerConnection(const LAutomationServerConnection&) = delete;
   LAutomationServerConnection& operator=(const LAutomationServerConnection&) = delete;
 
-  // Sends one request. True with the fields after "OK" in `reply`; false with one field, the
-  // server's message after "ERR", or why the server could not answer.
+  // Sends one request, starting the server first when it is not running. True with the fields
+  // after "OK" in `reply`; false with one field, the server's message after "ERR", or why the
+  // server could not answer.
   bool Call(const std::vector<std::u16string>& request, std::vector<std::u16string>& reply);
 
   static std::vector<std::u16string> BuiltInCommand();
 
 private:
-  explicit LAutomationServerConnection(std::unique_ptr<LServerProcess> process);
-  void Fail(std::u16string message);
+  LAutomationServerConnection(std::vector<std::u16string> command, bool built_in);
+  // Starts the server and checks its greeting; false with the reason in start_failure_.
+  bool Start();
+  // One request and its reply line; false with why there is none (the server is then ended).
+  bool Exchange(const std::vector<std::u16string>& request, int timeout_ms, std::string& line,
+                std::u16string& failure);
 
+  std::vector<std::u16string> command_;
+  bool built_in_;
   std::unique_ptr<LServerProcess> process_;
+  std::u16string start_failure_;
   std::u16string failure_;
 };
 

@@ -2,7 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,34 @@ std::u16string ExecutableDirectory() {
     return {};
   }
   return FolderOf(FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length))));
+}
+
+namespace {
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+} // namespace
+
+bool IsRunnableProgram(std::u16string_view program) {
+  const std::string name = ToUtf8(program);
+  if (name.empty() || name.find('/') != std::string::npos) {
+    return !name.empty() && IsExecutableFile(name);
+  }
+  // Without $PATH, posix_spawnp searches the system's default folders.
+  const char* search = std::getenv("PATH");
+  const std::string_view folders = search != nullptr ? search : "/bin:/usr/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    // An empty entry stands for the current folder.
+    if (IsExecutableFile((folder.empty() ? std::string(".") : std::string(folder)) + "/" + name)) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 } // namespace zantor

@@ -44,4 +44,8 @@ namespace zantor {
 // The folder that holds the running program (where its companion files are installed).
 std::u16string ExecutableDirectory();
 
+// A program can be started by this name: a name with a "/" names an executable file, a bare name
+// is found as one in a folder of $PATH, where the process starters look for it.
+bool IsRunnableProgram(std::u16string_view program);
+
 } // namespace zantor

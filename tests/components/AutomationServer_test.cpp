@@ -47,9 +47,8 @@ protected:
 
 TEST_F(AutomationServerTest, ObjectsOfOneRunShareOneServer) {
   std::u16string error;
-  auto first = LAutomationServerConnection::Acquire({}, error);
-  auto second = LAutomationServerConnection::Acquire({}, error);
-  EXPECT_EQ(first, second);
+  EXPECT_EQ(LAutomationServerConnection::Acquire({}, error),
+            LAutomationServerConnection::Acquire({}, error));
 }
 
 struct LValidationCase {
@@ -88,13 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         LValidationCase{"DTDWithUnclosedDeclaration", u"unclosed-declaration.dtd", false,
                         u"line 2, column 1: The declaration for element type \"note\" must end"},
         LValidationCase{"DocumentValidAgainstItsDTD", u"dtd-valid.xml", true, u""},
+        // Checked against its DTD in the program, with Xerces-C.
         LValidationCase{"DocumentWithUndeclaredElement", u"undeclared-element.xml", false,
-                        u"undeclared-element.xml, line 4, column 10: Element type \"from\""},
+                        u"undeclared-element.xml, line 4, column 10: no declaration found for "
+                        u"element 'from'"},
+        LValidationCase{"NamesThatOnlyTheFifthEditionAllows", u"fifth-edition-names.xml", true,
+                        u""},
         LValidationCase{"DocumentValidAgainstItsSchema", u"schema-hint-valid.xml", true, u""},
         LValidationCase{"DocumentAgainstItsSchema", u"element-in-simple-type.xml", false,
                         u"line 2, column 60: cvc-type.3.1.2"},
         LValidationCase{"NetworkDTDIsRefused", u"network-dtd.xml", false,
-                        u"Not read: http://example.com/note.dtd is not a local file"},
+                        u"network-dtd.xml, line 2, column 53: unsupported protocol in URL"},
         // The server's standard input is its request stream: reading it would stall the server.
         LValidationCase{"SchemaThatIsNoRegularFileIsRefused", u"schema-hint-standard-input.xml",
                         false, u"/dev/stdin is not a regular file"}),
@@ -122,17 +125,49 @@ TEST_F(AutomationServerTest, FindsTheGrammarInAFolderWithANonASCIIName) {
   fs::remove_all(folder);
 }
 
-// The engine's own pre-scan already stops at such a document; the server must hold too.
+// The engine's own pre-scan already stops at such a document; the validator must hold too, in
+// the program (a document with only a DTD) and in the server (one with a schema hint as well).
 TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
-  LComRef<IAltovaXMLValidator> validator;
-  application->GetXMLValidator(validator);
-  validator->SetInputXMLFileName(Fixture(u"entity-expansion-bomb.xml"));
-  std::int16_t valid = 1;
-  EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
-  EXPECT_EQ(valid, 0);
-  std::u16string message;
-  validator->GetLastErrorMessage(message);
-  EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << ToUtf8(message);
+  for (const char16_t* fixture :
+       {u"entity-expansion-bomb.xml", u"entity-expansion-bomb-with-schema-hint.xml"}) {
+    LComRef<IAltovaXMLValidator> validator;
+    application->GetXMLValidator(validator);
+    validator->SetInputXMLFileName(Fixture(fixture));
+    std::int16_t valid = 1;
+    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+    EXPECT_EQ(valid, 0);
+    std::u16string message;
+    validator->GetLastErrorMessage(message);
+    EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << ToUtf8(message);
+  }
+}
+
+// The JDK's parser refuses names over 1,000 characters unless told otherwise; XML sets no limit.
+TEST_F(AutomationServerTest, ValidatorTakesLongNames) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZANTOR_BINARY_DIR) / "automation-long-names";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string name(1500, 'n');
+  std::ofstream(folder / "long.xsd")
+      << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='" << name
+      << "' type='xs:string'/></xs:schema>";
+  std::ofstream(folder / "schema-hint.xml")
+      << "<" << name << " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+      << "xsi:noNamespaceSchemaLocation='long.xsd'>x</" << name << ">";
+  std::ofstream(folder / "dtd.xml") << "<!DOCTYPE " << name << " [<!ELEMENT " << name
+                                    << " (#PCDATA)>]><" << name << ">x</" << name << ">";
+  for (const char* file : {"long.xsd", "schema-hint.xml", "dtd.xml"}) {
+    LComRef<IAltovaXMLValidator> validator;
+    application->GetXMLValidator(validator);
+    validator->SetInputXMLFileName((folder / file).u16string());
+    std::int16_t valid = 0;
+    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+    std::u16string message;
+    validator->GetLastErrorMessage(message);
+    EXPECT_NE(valid, 0) << file << ": " << ToUtf8(message);
+  }
+  fs::remove_all(folder);
 }
 
 class AutomationServerXSLT2 : public AutomationServerTest {
@@ -229,29 +264,57 @@ std::vector<std::u16string> StandIn(std::u16string_view mode) {
   return {Fixture(u"stand-in-server"), std::u16string(mode)};
 }
 
-TEST(AutomationServerStandIn, ServerThatCannotStartLeavesNoApplication) {
-  EXPECT_FALSE(CreateAutomationApplication({u"/nonexistent/automation-server"}));
-  EXPECT_FALSE(CreateAutomationApplication(StandIn(u"mute")));
-}
-
-TEST(AutomationServerStandIn, StartFailuresSayWhy) {
+TEST(AutomationServerStandIn, ServerWhoseProgramIsMissingLeavesNoApplication) {
   setenv("ZANTOR_AUTOMATION_JAR", "/nonexistent/server.jar", 1);
   const struct {
     std::vector<std::u16string> command;
     std::u16string error;
   } cases[] = {
       {{u"/nonexistent/automation-server"},
-       u"Unable to execute: /nonexistent/automation-server: No such file or directory"},
-      {StandIn(u"mute"),
-       u"The automation server did not start: The automation server has ended unexpectedly."},
+       u"The automation server's program cannot be run: /nonexistent/automation-server"},
+      {{u"no-such-automation-server-program"},
+       u"The automation server's program cannot be run: "
+       u"no-such-automation-server-program"},
       {{}, u"The automation server is not installed: looked for /nonexistent/server.jar"},
   };
   for (const auto& start : cases) {
     std::u16string error;
     EXPECT_FALSE(LAutomationServerConnection::Acquire(start.command, error));
     EXPECT_EQ(error, start.error);
+    EXPECT_FALSE(CreateAutomationApplication(start.command));
   }
   unsetenv("ZANTOR_AUTOMATION_JAR");
+}
+
+// The server starts with the first request that needs it; one that does not start fails that
+// request and every later one with the reason, without being tried again.
+TEST(AutomationServerStandIn, ServerThatDoesNotStartFailsEveryRequest) {
+  std::u16string error;
+  auto connection = LAutomationServerConnection::Acquire(StandIn(u"mute"), error);
+  ASSERT_TRUE(connection);
+  for (int call = 0; call < 2; ++call) {
+    std::vector<std::u16string> reply;
+    EXPECT_FALSE(connection->Call({u"VALIDATE", u"a.xsd"}, reply));
+    EXPECT_EQ(reply, std::vector<std::u16string>{u"The automation server did not start: The "
+                                                 u"automation server has ended unexpectedly."});
+  }
+}
+
+// A document checked against its DTD is validated in the program: no server is started, so
+// one that cannot start makes no difference to it.
+TEST(AutomationServerStandIn, DocumentWithOnlyADTDNeedsNoServer) {
+  LXercesPlatform platform;
+  auto application =
+      QueryInterface<IAltovaXMLApplication>(CreateAutomationApplication(StandIn(u"mute")));
+  ASSERT_TRUE(application);
+  LComRef<IAltovaXMLValidator> validator;
+  application->GetXMLValidator(validator);
+  std::int16_t valid = 0;
+  validator->SetInputXMLFileName(Fixture(u"dtd-valid.xml"));
+  EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+  EXPECT_NE(valid, 0);
+  validator->SetInputXMLFileName(Fixture(u"note.xsd"));
+  EXPECT_TRUE(ComFailed(validator->IsValid(valid)));
 }
 
 TEST(AutomationServerStandIn, ServerThatFailedIsReplacedOnTheNextCreation) {
@@ -260,9 +323,7 @@ TEST(AutomationServerStandIn, ServerThatFailedIsReplacedOnTheNextCreation) {
   ASSERT_TRUE(first);
   std::vector<std::u16string> reply;
   EXPECT_FALSE(first->Call({u"VALIDATE", u"a.xml"}, reply));
-  auto second = LAutomationServerConnection::Acquire(StandIn(u"die"), error);
-  ASSERT_TRUE(second);
-  EXPECT_NE(first, second);
+  EXPECT_NE(first, LAutomationServerConnection::Acquire(StandIn(u"die"), error));
 }
 
 struct LFailingServerCase {
@@ -275,6 +336,8 @@ class AutomationServerFailing : public testing::TestWithParam<LFailingServerCase
 protected:
   void SetUp() override { setenv("ZANTOR_AUTOMATION_TIMEOUT", "1", 1); }
   void TearDown() override { unsetenv("ZANTOR_AUTOMATION_TIMEOUT"); }
+
+  LXercesPlatform platform;
 };
 
 TEST_P(AutomationServerFailing, CallsFailWithAMessage) {

@@ -1,0 +1,94 @@
+#include "components/DTDValidation.h"
+
+#include "core/LocalEntityResolver.h"
+#include "core/XMLInfo.h"
+#include "core/XercesPlatform.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <memory>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLURL.hpp>
+
+namespace zantor {
+
+using namespace xercesc;
+
+namespace {
+
+// A file's name in a message: the local path of a file: URL, any other system id as it is.
+std::u16string DisplayName(const XMLCh* system_id) {
+  try {
+    XMLURL url;
+    if (XMLURL::parse(system_id, url) && !url.isRelative() && url.getProtocol() == XMLURL::File) {
+      return TextOf(url.getPath());
+    }
+  } catch (...) {
+    // Shown as it is.
+  }
+  return TextOf(system_id);
+}
+
+// Keeps the first error or fatal error; warnings pass. The parse goes on to its end (or to its
+// first fatal error): Xerces-C leaks what it was building when a handler throws.
+class LFirstErrorHandler : public ErrorHandler {
+public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& exception) override { Keep(exception); }
+  void fatalError(const SAXParseException& exception) override { Keep(exception); }
+  void resetErrors() override {}
+
+  std::optional<std::u16string> first;
+
+private:
+  void Keep(const SAXParseException& exception) {
+    if (first) {
+      return;
+    }
+    const std::u16string file = DisplayName(exception.getSystemId());
+    first = (file.empty() ? u"" : file + u", ") + u"line " +
+            ToText(static_cast<std::int64_t>(exception.getLineNumber())) + u", column " +
+            ToText(static_cast<std::int64_t>(exception.getColumnNumber())) + u": " +
+            TextOf(exception.getMessage());
+  }
+};
+
+} // namespace
+
+bool IsCheckedAgainstItsDTD(const std::u16string& path) {
+  if (IsSchemaFileName(path)) {
+    return false;
+  }
+  LXMLInfo info;
+  ScanDocument(path, info);
+  const bool has_schema_hints = info.has_xsi && (!info.schema_location_names.empty() ||
+                                                 !info.no_ns_schema_location_names.empty());
+  return info.has_doctype && !has_schema_hints;
+}
+
+std::optional<std::u16string> ValidateAgainstDTD(const std::u16string& path) {
+  LFirstErrorHandler errors;
+  try {
+    SAXParser parser;
+    parser.setValidationScheme(SAXParser::Val_Always);
+    parser.setDoNamespaces(true);
+    parser.setDoSchema(false);
+    parser.setSecurityManager(SharedSecurityManager());
+    parser.setXMLEntityResolver(SharedEntityResolver());
+    parser.setErrorHandler(&errors);
+    parser.parse(path.c_str());
+    return errors.first;
+  } catch (const OutOfMemoryException&) {
+    return path + u": out of memory";
+  } catch (const XMLException& exception) {
+    return path + u": " + TextOf(exception.getMessage());
+  } catch (...) {
+    return path + u": unexpected exception during parsing";
+  }
+}
+
+} // namespace zantor
