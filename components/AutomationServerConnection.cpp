@@ -122,9 +122,7 @@ LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
                                      std::u16string& error) {
   LSharedServer& shared = Shared();
   auto wanted = command.empty() ? BuiltInCommand() : command;
-  // A server that has failed is not handed out again: the next creation starts a new one.
-  if (auto running = shared.connection.lock();
-      running && shared.command == wanted && running->failure_.empty()) {
+  if (auto running = shared.connection.lock(); running && shared.command == wanted) {
     return running;
   }
   // What can be known without starting the server: that its program is there.
@@ -148,7 +146,7 @@ LAutomationServerConnection::LAutomationServerConnection(std::vector<std::u16str
     : command_(std::move(command)), built_in_(built_in) {}
 
 LAutomationServerConnection::~LAutomationServerConnection() {
-  if (process_ && failure_.empty()) {
+  if (process_) {
     process_->Write(EncodeServerMessage({u"QUIT"}));
   }
 }
@@ -158,24 +156,24 @@ bool LAutomationServerConnection::Start() {
     return false;
   }
   process_ = LServerProcess::Start(command_, start_failure_);
-  if (!process_) {
-    return false;
-  }
-  std::string greeting;
-  std::u16string failure;
-  if (!Exchange({u"HELLO"}, kStartUpTimeoutMs, greeting, failure)) {
-    start_failure_ = u"The automation server did not start: " + failure;
-  } else if (DecodeServerMessage(greeting).front() != u"OK") {
-    start_failure_ = u"The automation server did not start: " + FromUtf8(greeting);
-  } else {
-    return true;
+  if (process_) {
+    std::string greeting;
+    std::u16string failure;
+    if (!Exchange({u"HELLO"}, kStartUpTimeoutMs, greeting, failure)) {
+      start_failure_ = u"The automation server did not start: " + failure;
+    } else if (DecodeServerMessage(greeting).front() != u"OK") {
+      start_failure_ = u"The automation server did not start: " + FromUtf8(greeting);
+    } else {
+      return true;
+    }
+    process_->Kill();
+    process_.reset();
   }
   // The program's own server is a companion that should always start; a server that the
   // registry names instead is the user's choice, and its failure shows in the results alone.
   if (built_in_) {
     NoteCompanionProblem(start_failure_);
   }
-  process_.reset();
   return false;
 }
 
@@ -196,19 +194,19 @@ bool LAutomationServerConnection::Exchange(const std::vector<std::u16string>& re
       break;
     }
   }
-  process_->Kill();
   return false;
 }
 
 bool LAutomationServerConnection::Call(const std::vector<std::u16string>& request,
                                        std::vector<std::u16string>& reply) {
   reply.clear();
-  if (failure_.empty() && !process_ && !Start()) {
+  if (!process_ && !Start()) {
     reply.assign(1, start_failure_);
     return false;
   }
   std::string line;
-  if (failure_.empty() && Exchange(request, ReplyTimeoutMs(), line, failure_)) {
+  std::u16string failure;
+  if (Exchange(request, ReplyTimeoutMs(), line, failure)) {
     reply = DecodeServerMessage(line);
     const std::u16string status = std::move(reply.front());
     reply.erase(reply.begin());
@@ -220,10 +218,13 @@ bool LAutomationServerConnection::Call(const std::vector<std::u16string>& reques
       return false;
     }
     // A server that says something else is out of step with its client for good.
-    failure_ = u"The automation server gave a reply that cannot be read: " + FromUtf8(line);
-    process_->Kill();
+    failure = u"The automation server gave a reply that cannot be read: " + FromUtf8(line);
   }
-  reply.assign(1, failure_);
+  // The server that failed this request is ended; the next request starts a new one, so one
+  // file that hangs or crashes the server costs no other file its check.
+  process_->Kill();
+  process_.reset();
+  reply.assign(1, failure);
   return false;
 }
 

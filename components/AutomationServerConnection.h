@@ -19,9 +19,10 @@ class LServerProcess;
 //
 // The built-in server is `java ... -jar zantor-automation-server.jar`, the jar among the program's
 // companion files (beside it, or in its installed library folder) or the one that
-// $ZANTOR_AUTOMATION_JAR names. A reply that takes longer than
-// $ZANTOR_AUTOMATION_TIMEOUT seconds (default 300) counts as a dead server: it is ended, and this
-// and every later call fails with a message, so a hung server never hangs the program.
+// $ZANTOR_AUTOMATION_JAR names. A reply that takes longer than $ZANTOR_AUTOMATION_TIMEOUT seconds
+// (default 300) counts as a dead server: it is ended and the call fails with a message, so a hung
+// server never hangs the program. A server that failed a call (no answer in time, ended, an
+// unreadable reply) is replaced by a new one at the next call.
 class LAutomationServerConnection {
 public:
   // The connection to the server that `command` starts (empty: the built-in one): the one that
@@ -46,7 +47,7 @@ private:
   LAutomationServerConnection(std::vector<std::u16string> command, bool built_in);
   // Starts the server and checks its greeting; false with the reason in start_failure_.
   bool Start();
-  // One request and its reply line; false with why there is none (the server is then ended).
+  // One request and its reply line; false with why there is none.
   bool Exchange(const std::vector<std::u16string>& request, int timeout_ms, std::string& line,
                 std::u16string& failure);
 
@@ -54,7 +55,6 @@ private:
   bool built_in_;
   std::unique_ptr<LServerProcess> process_;
   std::u16string start_failure_;
-  std::u16string failure_;
 };
 
 // One protocol line (with its "\n") from its fields, and the fields of a line (without "\n").

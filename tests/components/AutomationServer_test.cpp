@@ -317,13 +317,24 @@ TEST(AutomationServerStandIn, DocumentWithOnlyADTDNeedsNoServer) {
   EXPECT_TRUE(ComFailed(validator->IsValid(valid)));
 }
 
-TEST(AutomationServerStandIn, ServerThatFailedIsReplacedOnTheNextCreation) {
+// One file whose check hangs the server costs the files after it nothing: the next request
+// starts a new server.
+TEST(AutomationServerStandIn, ServerThatTimedOutIsReplacedForTheNextRequest) {
+  setenv("ZANTOR_AUTOMATION_TIMEOUT", "1", 1);
+  const auto marker = std::filesystem::path(ZANTOR_BINARY_DIR) / "stand-in-answered-once";
+  std::filesystem::remove(marker);
   std::u16string error;
-  auto first = LAutomationServerConnection::Acquire(StandIn(u"die"), error);
-  ASSERT_TRUE(first);
+  auto connection = LAutomationServerConnection::Acquire(
+      {Fixture(u"stand-in-server"), u"silent-once", marker.u16string()}, error);
+  ASSERT_TRUE(connection);
   std::vector<std::u16string> reply;
-  EXPECT_FALSE(first->Call({u"VALIDATE", u"a.xml"}, reply));
-  EXPECT_NE(first, LAutomationServerConnection::Acquire(StandIn(u"die"), error));
+  EXPECT_FALSE(connection->Call({u"VALIDATE", u"first.xsd"}, reply));
+  EXPECT_EQ(reply, std::vector<std::u16string>{
+                       u"The automation server did not answer in time and was stopped."});
+  EXPECT_TRUE(connection->Call({u"VALIDATE", u"second.xsd"}, reply));
+  EXPECT_EQ(reply, std::vector<std::u16string>{u"1"});
+  std::filesystem::remove(marker);
+  unsetenv("ZANTOR_AUTOMATION_TIMEOUT");
 }
 
 struct LFailingServerCase {
@@ -348,7 +359,8 @@ TEST_P(AutomationServerFailing, CallsFailWithAMessage) {
   application->GetXMLValidator(validator);
   LComRef<IAltovaXSLT2> processor;
   application->GetXSLT2(processor);
-  // Twice: a server that has gone stays gone, and the second call does not wait for it.
+  // Twice: the second call fails the same way (made to a new server where the first one ended
+  // or hung).
   for (int call = 0; call < 2; ++call) {
     std::int16_t valid = 1;
     EXPECT_TRUE(ComFailed(validator->IsValid(valid)));
