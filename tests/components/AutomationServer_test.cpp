@@ -41,6 +41,18 @@ protected:
   static void SetUpTestSuite() { RegisterOutsideComponents(); }
   void SetUp() override { ASSERT_TRUE(application) << "the automation server did not start"; }
 
+  // The validator's verdict on a file (checked without a failure of the server) and its last
+  // error message.
+  bool IsValid(const std::u16string& path, std::u16string& message) {
+    LComRef<IAltovaXMLValidator> validator;
+    application->GetXMLValidator(validator);
+    validator->SetInputXMLFileName(path);
+    std::int16_t valid = 0;
+    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
+    validator->GetLastErrorMessage(message);
+    return valid != 0;
+  }
+
   LXercesPlatform platform;
   LComRef<IAltovaXMLApplication> application = CreateAltovaXMLApplication();
 };
@@ -113,14 +125,9 @@ TEST_F(AutomationServerTest, FindsTheGrammarInAFolderWithANonASCIIName) {
     fs::copy_file(fs::path(ZANTOR_TEST_FIXTURES) / file, folder / file);
   }
   for (const char* document : {"schema-hint-valid.xml", "dtd-valid.xml"}) {
-    LComRef<IAltovaXMLValidator> validator;
-    application->GetXMLValidator(validator);
-    validator->SetInputXMLFileName((folder / document).u16string());
-    std::int16_t valid = 0;
-    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
     std::u16string message;
-    validator->GetLastErrorMessage(message);
-    EXPECT_NE(valid, 0) << document << ": " << ToUtf8(message);
+    EXPECT_TRUE(IsValid((folder / document).u16string(), message))
+        << document << ": " << ToUtf8(message);
   }
   fs::remove_all(folder);
 }
@@ -130,14 +137,8 @@ TEST_F(AutomationServerTest, FindsTheGrammarInAFolderWithANonASCIIName) {
 TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
   for (const char16_t* fixture :
        {u"entity-expansion-bomb.xml", u"entity-expansion-bomb-with-schema-hint.xml"}) {
-    LComRef<IAltovaXMLValidator> validator;
-    application->GetXMLValidator(validator);
-    validator->SetInputXMLFileName(Fixture(fixture));
-    std::int16_t valid = 1;
-    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
-    EXPECT_EQ(valid, 0);
     std::u16string message;
-    validator->GetLastErrorMessage(message);
+    EXPECT_FALSE(IsValid(Fixture(fixture), message));
     EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << ToUtf8(message);
   }
 }
@@ -158,14 +159,8 @@ TEST_F(AutomationServerTest, ValidatorTakesLongNames) {
   std::ofstream(folder / "dtd.xml") << "<!DOCTYPE " << name << " [<!ELEMENT " << name
                                     << " (#PCDATA)>]><" << name << ">x</" << name << ">";
   for (const char* file : {"long.xsd", "schema-hint.xml", "dtd.xml"}) {
-    LComRef<IAltovaXMLValidator> validator;
-    application->GetXMLValidator(validator);
-    validator->SetInputXMLFileName((folder / file).u16string());
-    std::int16_t valid = 0;
-    EXPECT_FALSE(ComFailed(validator->IsValid(valid)));
     std::u16string message;
-    validator->GetLastErrorMessage(message);
-    EXPECT_NE(valid, 0) << file << ": " << ToUtf8(message);
+    EXPECT_TRUE(IsValid((folder / file).u16string(), message)) << file << ": " << ToUtf8(message);
   }
   fs::remove_all(folder);
 }
