@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/Directory.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/ProcessTree.h"
@@ -494,6 +495,9 @@ bool DeleteFile(std::u16string_view path) {
 }
 
 bool CanReadWholeFile(std::u16string_view path) {
+  if (IsOnKernelInterfaceFileSystem(path)) {
+    return false;
+  }
   // Not blocking while opening: a pipe would wait for a writer before it could be refused.
   LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {

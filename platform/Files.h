@@ -101,7 +101,8 @@ bool DeleteFile(std::u16string_view path);
 
 // The readability check of a settings file: it can be opened for reading while another process
 // holds no exclusive lock on it (a shared, non-blocking advisory lock), its first two bytes can
-// be read (a UTF-16 byte-order mark is passed over), and it is smaller than 2 GiB.
+// be read (a UTF-16 byte-order mark is passed over), and it is smaller than 2 GiB. A file of
+// /proc or /sys is refused: it may never end or block its reader.
 bool CanReadWholeFile(std::u16string_view path);
 
 // The per-user application data folder: $XDG_DATA_HOME, or $HOME/.local/share; empty when

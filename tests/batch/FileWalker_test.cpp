@@ -119,6 +119,18 @@ TEST_F(FolderWalk, SkipsWhatIsNotARegularFileAndEndsLinkCycles) {
   EXPECT_EQ(offered.size(), 2u);
 }
 
+TEST_F(FolderWalk, NeverEntersProcOrSysNorOffersTheirFiles) {
+  // Reached directly, through a link to a folder, and through a link to a file: /proc/self/root
+  // would lead back into the whole file system, and /proc/kmsg would block its reader.
+  fs::create_symlink("/proc/self", root / "process");
+  fs::create_symlink("/proc/self/status", root / "status.xml");
+  fs::create_symlink("/sys/kernel", root / "kernel");
+  Touch("a.xml");
+  EXPECT_EQ(Walk(root.string(), true, {}), std::vector<std::string>{root.string() + "/a.xml"});
+  EXPECT_TRUE(Walk("/proc/self", true, {}).empty());
+  EXPECT_TRUE(Walk("/sys/kernel", true, {}).empty());
+}
+
 TEST_F(FolderWalk, AMissingFolderOrAFileYieldsNothing) {
   Touch("a.xml");
   EXPECT_TRUE(Walk((root / "missing").string(), true, {}).empty());

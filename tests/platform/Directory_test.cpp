@@ -36,6 +36,8 @@ TEST(FileOpenFailure, SaysWhyAPathCannotBeReadWithoutOpeningPipes) {
   for (const auto& c : cases) {
     EXPECT_EQ(FileOpenFailure(FromUtf8((folder / c.name).string())), c.failure) << c.name;
   }
+  // A file of /proc looks regular, but /proc/kmsg would block its reader.
+  EXPECT_EQ(FileOpenFailure(u"/proc/self/status"), u"Not a regular file");
   fs::remove_all(folder);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Directory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -201,6 +202,26 @@ TEST(CanReadWholeFile, RefusesAPipeWithoutWaitingForAWriter) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_FALSE(CanReadWholeFile(FromUtf8(pipe.string())));
   fs::remove(pipe);
+}
+
+TEST(KernelInterfaceFiles, AreNotRegularFilesToReadWhateverThePathSays) {
+  // /proc/self/status looks like a regular file; a link to it from /tmp is on procfs all the same.
+  const fs::path link =
+      fs::temp_directory_path() / ("zantor-proc-link-" + std::to_string(std::random_device()()));
+  fs::create_symlink("/proc/self/status", link);
+  for (const std::string& path :
+       {std::string("/proc/self/status"), std::string("/sys/kernel"), link.string()}) {
+    EXPECT_TRUE(IsOnKernelInterfaceFileSystem(FromUtf8(path))) << path;
+    EXPECT_TRUE(NamesNonRegularFile(FromUtf8(path))) << path;
+    EXPECT_FALSE(CanReadWholeFile(FromUtf8(path))) << path;
+  }
+  fs::remove(link);
+  const fs::path ordinary =
+      fs::temp_directory_path() / ("zantor-ordinary-" + std::to_string(std::random_device()()));
+  std::ofstream(ordinary) << "<a/>";
+  EXPECT_FALSE(IsOnKernelInterfaceFileSystem(FromUtf8(ordinary.string())));
+  EXPECT_FALSE(NamesNonRegularFile(FromUtf8(ordinary.string())));
+  fs::remove(ordinary);
 }
 
 } // namespace
