@@ -3,15 +3,13 @@
 #include "batch/SAXBatchSettingsErrorHandler.h"
 #include "batch/ValidationBatchUnit.h"
 #include "core/DOMLookup.h"
-#include "core/LocalEntityResolver.h"
-#include "core/XercesPlatform.h"
+#include "core/GuardedParser.h"
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
 #include <climits>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -75,10 +73,8 @@ bool LBatchSettings::Load(const std::u16string& path) {
   // what was read, and the caller sees only what is missing (for example no log path).
   try {
     SAXBatchSettingsErrorHandler error_handler;
-    XercesDOMParser parser;
+    LGuardedDOMParser parser;
     parser.setErrorHandler(&error_handler);
-    parser.setSecurityManager(SharedSecurityManager());
-    parser.setXMLEntityResolver(SharedEntityResolver());
     parser.resetDocumentPool();
     parser.parse(path.c_str());
     ReadDocument(parser.getDocument());

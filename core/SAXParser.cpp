@@ -4,7 +4,7 @@
 
 namespace zantor {
 
-LSAXParser::LSAXParser() : xercesc::SAX2XMLReaderImpl() {}
+LSAXParser::LSAXParser() = default;
 
 void LSAXParser::doctypeDecl(const xercesc::DTDElementDecl& element, const XMLCh* const public_id,
                              const XMLCh* const system_id, const bool has_internal_subset,

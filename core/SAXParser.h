@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/GuardedParser.h"
+
 #include <string>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 
 namespace zantor {
 
-// The SAX2 reader of the pre-scan: the base reader, which also notes the document type
+// The SAX2 reader of the pre-scan: the guarded base reader, which also notes the document type
 // declaration and its identifiers (SAX2 itself does not report them without a lexical handler).
-class LSAXParser : public xercesc::SAX2XMLReaderImpl {
+class LSAXParser : public LGuardedParser<xercesc::SAX2XMLReaderImpl> {
 public:
   LSAXParser();
 

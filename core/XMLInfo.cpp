@@ -1,9 +1,7 @@
 #include "core/XMLInfo.h"
 
-#include "core/LocalEntityResolver.h"
 #include "core/SAXParser.h"
 #include "core/XMLInfoSAXDocumentHandler.h"
-#include "core/XercesPlatform.h"
 #include "platform/Directory.h"
 #include "platform/Text.h"
 
@@ -78,8 +76,6 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
   parser->setFeature(XMLUni::fgXercesLoadSchema, false);
   parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  parser->setProperty(XMLUni::fgXercesSecurityManager, SharedSecurityManager());
-  parser->setXMLEntityResolver(SharedEntityResolver());
   // Running out of memory fails the scan like any other end of the parse: no caller could go on
   // from an exception, and the program would abort.
   try {

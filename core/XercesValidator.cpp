@@ -1,9 +1,7 @@
 #include "core/XercesValidator.h"
 
-#include "core/LocalEntityResolver.h"
 #include "core/ReferenceScan.h"
 #include "core/XMLInfo.h"
-#include "core/XercesPlatform.h"
 #include "platform/Text.h"
 
 #include <xercesc/dom/DOMException.hpp>
@@ -40,15 +38,13 @@ bool LXercesValidator::Prepare() {
   dom_implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
   try {
     if (!dom_parser_) {
-      dom_parser_ = std::make_unique<XercesDOMParser>();
+      dom_parser_ = std::make_unique<LGuardedDOMParser>();
     }
     dom_parser_->setDoNamespaces(true);
     dom_parser_->setDoSchema(true);
     dom_parser_->setValidationSchemaFullChecking(true);
-    dom_parser_->setSecurityManager(SharedSecurityManager());
-    dom_parser_->setXMLEntityResolver(SharedEntityResolver());
     if (!sax_parser_) {
-      sax_parser_ = std::make_unique<SAXParser>();
+      sax_parser_ = std::make_unique<LGuardedSAXParser>();
     }
     sax_parser_->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
@@ -57,8 +53,6 @@ bool LXercesValidator::Prepare() {
     sax_parser_->setValidationScheme(SAXParser::Val_Always);
     sax_parser_->setDoSchema(true);
     sax_parser_->setValidationSchemaFullChecking(true);
-    sax_parser_->setSecurityManager(SharedSecurityManager());
-    sax_parser_->setXMLEntityResolver(SharedEntityResolver());
   } catch (...) {
     // Without an initialised platform no parser can be made; the engine reports itself unusable.
   }
@@ -195,9 +189,9 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   if (!results->general.empty()) {
     return results;
   }
-  std::unique_ptr<SAXParser> parser;
+  std::unique_ptr<LGuardedSAXParser> parser;
   try {
-    parser = std::make_unique<SAXParser>();
+    parser = std::make_unique<LGuardedSAXParser>();
   } catch (...) {
     return results;
   }
@@ -206,8 +200,6 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   parser->setDoSchema(false);
   parser->setValidationSchemaFullChecking(false);
   parser->setLoadExternalDTD(false);
-  parser->setSecurityManager(SharedSecurityManager());
-  parser->setXMLEntityResolver(SharedEntityResolver());
   parser->setErrorHandler(&results->UseSAXHandler());
   try {
     parser->parse(item.path.c_str());

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/GuardedParser.h"
 #include "core/ValidatorBase.h"
 #include "core/XercesValidateResults.h"
 
 #include <memory>
 #include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/parsers/SAXParser.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 
 namespace zantor {
 
@@ -36,8 +35,8 @@ private:
   template <typename Parser> void ReplaceParser(std::unique_ptr<Parser>& parser);
 
   xercesc::DOMImplementation* dom_implementation_ = nullptr;
-  std::unique_ptr<xercesc::XercesDOMParser> dom_parser_;
-  std::unique_ptr<xercesc::SAXParser> sax_parser_;
+  std::unique_ptr<LGuardedDOMParser> dom_parser_;
+  std::unique_ptr<LGuardedSAXParser> sax_parser_;
   bool sax_mode_ = false;
 };
 

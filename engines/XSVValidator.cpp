@@ -1,7 +1,7 @@
 #include "engines/XSVValidator.h"
 
+#include "core/GuardedParser.h"
 #include "core/ReferenceScan.h"
-#include "core/XercesPlatform.h"
 #include "engines/XSVSAXDocumentHandler.h"
 #include "platform/CommandLine.h"
 #include "platform/Paths.h"
@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <system_error>
 #include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
@@ -50,11 +48,10 @@ std::u16string DocumentAddress(std::u16string_view path) {
 
 void ReadLog(const std::u16string& log_path, LValidateResults& results) {
   try {
-    const std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+    const auto reader = std::make_unique<LGuardedParser<SAX2XMLReaderImpl>>();
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
-    reader->setProperty(XMLUni::fgXercesSecurityManager, SharedSecurityManager());
     LXSVSAXDocumentHandler handler(results);
     reader->setContentHandler(&handler);
     const LocalFileInputSource log(log_path.c_str());

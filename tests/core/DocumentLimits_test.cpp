@@ -1,0 +1,168 @@
+#include "core/GuardedParser.h"
+#include "core/SAXParser.h"
+#include "core/XMLInfo.h"
+#include "core/XercesValidator.h"
+#include "core/ZantorErrorHandlers.h"
+#include "tests/XercesTestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Repeat(const std::string& text, std::size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+std::string Nested(std::size_t depth) {
+  return Repeat("<a>", depth) + Repeat("</a>", depth);
+}
+
+std::string WithAttributes(std::size_t count) {
+  std::string document = "<r";
+  for (std::size_t i = 0; i < count; ++i) {
+    document += " a" + std::to_string(i) + "=\"1\"";
+  }
+  return document + "/>";
+}
+
+// One 10,000-character entity referenced `references` times, in text or in an attribute value.
+std::string Amplified(std::size_t references, bool in_attribute) {
+  const std::string declaration = "<!DOCTYPE r [<!ENTITY e \"" + std::string(10000, 'x') + "\">]>";
+  const std::string refs = Repeat("&e;", references);
+  return declaration + (in_attribute ? "<r x=\"" + refs + "\"/>" : "<r>" + refs + "</r>");
+}
+
+struct HostileCase {
+  const char* name;
+  std::string (*document)();
+  const char16_t* limit; // the start of the message; null for a document within the limits
+};
+
+const HostileCase kCases[] = {
+    {"DeepestAllowed", [] { return Nested(kMaxElementDepth); }, nullptr},
+    {"OneLevelTooDeep", [] { return Nested(kMaxElementDepth + 1); }, u"Depth limit exceeded"},
+    {"MostAttributesAllowed", [] { return WithAttributes(kMaxAttributesPerElement); }, nullptr},
+    {"OneAttributeTooMany", [] { return WithAttributes(kMaxAttributesPerElement + 1); },
+     u"Attribute limit exceeded"},
+    {"TextWithinExpansionBudget", [] { return Amplified(900, false); }, nullptr},
+    {"TextOverExpansionBudget", [] { return Amplified(40000, false); },
+     u"Entity expansion limit exceeded"},
+    {"AttributeOverExpansionBudget", [] { return Amplified(40000, true); },
+     u"Entity expansion limit exceeded"},
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DocumentLimitsTest : public ::testing::TestWithParam<HostileCase> {
+protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("zantor-limits-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "document.xml") << GetParam().document();
+    std::ofstream(folder_ / "good.xml") << "<a><b/></a>";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::u16string Path(const char* name) const { return FromUtf8((folder_ / name).string()); }
+
+  // Parses the document and then a good one with the same parser: the limit is one fatal error
+  // with its message, and the parser serves the next document as usual.
+  template <class Parser> void ExpectLimitThenGoodParse() {
+    Parser parser;
+    SAXZantorErrorHandler handler;
+    parser.setErrorHandler(&handler);
+    parser.parse(Path("document.xml").c_str());
+    if (GetParam().limit == nullptr) {
+      EXPECT_TRUE(handler.messages.empty()) << ToUtf8(handler.messages.front());
+    } else {
+      ASSERT_EQ(handler.messages.size(), 1u);
+      EXPECT_EQ(handler.severities.front(), 3);
+      EXPECT_TRUE(handler.messages.front().starts_with(GetParam().limit))
+          << ToUtf8(handler.messages.front());
+      EXPECT_GT(handler.positions.front().first, 0);
+    }
+    handler.Clear();
+    parser.parse(Path("good.xml").c_str());
+    EXPECT_TRUE(handler.messages.empty());
+  }
+
+  fs::path folder_;
+};
+
+TEST_P(DocumentLimitsTest, EndTheParseWithTheLimitsMessageInEveryKindOfParser) {
+  ExpectLimitThenGoodParse<LGuardedSAXParser>();
+  ExpectLimitThenGoodParse<LGuardedDOMParser>();
+  ExpectLimitThenGoodParse<LSAXParser>();
+}
+
+TEST_P(DocumentLimitsTest, AreKeptByThePreScan) {
+  LXMLInfo info;
+  EXPECT_EQ(ScanDocument(Path("document.xml"), info), GetParam().limit == nullptr);
+}
+
+TEST_P(DocumentLimitsTest, AreKeptByTheWellFormednessCheck) {
+  LXercesValidator engine;
+  ASSERT_TRUE(engine.Prepare());
+  LValidationItem item;
+  item.path = Path("document.xml");
+  const auto results = engine.CheckWellFormed(item);
+  EXPECT_TRUE(results->done);
+  EXPECT_EQ(results->well_formed, GetParam().limit == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentLimitsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DocumentLimits, TheExpansionBudgetGrowsWithTheDocumentAboveItsFloor) {
+  LDocumentLimits limits;
+  limits.Start(1000);
+  EXPECT_EQ(limits.ExpansionBudget(), kExpansionFloor);
+  limits.Start(kExpansionFloor);
+  EXPECT_EQ(limits.ExpansionBudget(), kExpansionFloor * kExpansionFactor);
+  EXPECT_TRUE(limits.Expand(kExpansionFloor * kExpansionFactor).empty());
+  EXPECT_FALSE(limits.Expand(1).empty());
+}
+
+// Entities declared in an external DTD are not expanded by the pre-scan, which does not read the
+// DTD: the engine itself stops at the limit, in both modes, and says which limit it was.
+TEST(DocumentLimits, TheValidatingEngineStopsAnExpansionThatThePreScanCannotSee) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zantor-limits-dtd-" + std::to_string(std::random_device()()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "e.dtd") << "<!ENTITY e \"" << std::string(10000, 'x')
+                                  << "\"><!ELEMENT r (#PCDATA)>";
+  std::ofstream(folder / "document.xml")
+      << "<!DOCTYPE r SYSTEM \"e.dtd\"><r>" << Repeat("&e;", 40000) << "</r>";
+  LValidationItem item;
+  item.path = FromUtf8((folder / "document.xml").string());
+  for (const bool sax_mode : {true, false}) {
+    LXercesValidator engine;
+    ASSERT_TRUE(engine.Prepare());
+    engine.SetSAXMode(sax_mode);
+    const auto results = engine.Validate(item);
+    EXPECT_TRUE(results->done);
+    EXPECT_FALSE(results->valid);
+    ASSERT_EQ(results->GetResultCount(), 1u);
+    const std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+    EXPECT_TRUE(entry->description.starts_with(u"Entity expansion limit exceeded"));
+    EXPECT_EQ(entry->line, 1);
+  }
+  fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace zantor
