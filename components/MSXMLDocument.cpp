@@ -1,15 +1,20 @@
 #include "components/MSXMLDocument.h"
 
+#include "core/DocumentLimits.h"
 #include "platform/Directory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <fstream>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -173,6 +178,111 @@ private:
   xmlExternalEntityLoader previous_;
 };
 
+// The document limits of the program, kept on the parser's own events as Xerces-C's parsers keep
+// them (see LGuardedParser), so a document beyond one gets the same message from every engine.
+// The events reach the wrappers below through the parser's SAX handler, which the contexts that
+// libxml2 makes for entities share.
+struct LLoadLimits {
+  LDocumentLimits limits;
+  bool stopped = false;
+  startElementNsSAX2Func start_element = nullptr;
+  endElementNsSAX2Func end_element = nullptr;
+  getEntitySAXFunc get_entity = nullptr;
+};
+thread_local LLoadLimits* load_limits = nullptr;
+
+// Records the first limit passed as the load's error, where the parser stands, and ends the
+// parse; a context that libxml2 made for an entity ends its own parse only, so every later event
+// ends its parse at once.
+void StopAtLimit(void* parser_context, const std::u16string& message) {
+  const auto parser = static_cast<xmlParserCtxtPtr>(parser_context);
+  if (!load_limits->stopped) {
+    load_limits->stopped = true;
+    const xmlParserInputPtr input = parser->input;
+    loading_errors->Record(ToUtf8(message), input != nullptr ? input->filename : nullptr,
+                           input != nullptr ? input->line : 0, input != nullptr ? input->col : 0);
+  }
+  xmlStopParser(parser);
+}
+
+std::u16string ElementBreach(int attribute_count, const xmlChar** attributes) {
+  std::u16string breach =
+      load_limits->limits.EnterElement(static_cast<std::size_t>(attribute_count));
+  if (breach.empty()) {
+    // Each attribute is five pointers: local name, prefix, URI, value and the end of the value.
+    std::uint64_t characters = 0;
+    for (int i = 0; i < attribute_count; ++i) {
+      characters += static_cast<std::uint64_t>(attributes[i * 5 + 4] - attributes[i * 5 + 3]);
+    }
+    breach = load_limits->limits.Expand(characters);
+  }
+  return breach;
+}
+
+void StartElementWithinLimits(void* parser_context, const xmlChar* local_name,
+                              const xmlChar* prefix, const xmlChar* uri, int namespace_count,
+                              const xmlChar** namespaces, int attribute_count, int defaulted_count,
+                              const xmlChar** attributes) {
+  if (load_limits->stopped) {
+    StopAtLimit(parser_context, {});
+  } else if (const std::u16string breach = ElementBreach(attribute_count, attributes);
+             !breach.empty()) {
+    StopAtLimit(parser_context, breach);
+  } else {
+    load_limits->start_element(parser_context, local_name, prefix, uri, namespace_count, namespaces,
+                               attribute_count, defaulted_count, attributes);
+  }
+}
+
+void EndElementWithinLimits(void* parser_context, const xmlChar* local_name, const xmlChar* prefix,
+                            const xmlChar* uri) {
+  load_limits->limits.LeaveElement();
+  load_limits->end_element(parser_context, local_name, prefix, uri);
+}
+
+// libxml2 looks every entity reference up here, in text and in attribute values alike, before it
+// puts the entity's text in its place.
+xmlEntityPtr EntityWithinLimits(void* parser_context, const xmlChar* name) {
+  if (load_limits->stopped) {
+    StopAtLimit(parser_context, {});
+    return nullptr;
+  }
+  const xmlEntityPtr entity = load_limits->get_entity(parser_context, name);
+  if (entity != nullptr && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+    const std::u16string breach =
+        load_limits->limits.Expand(static_cast<std::uint64_t>(std::max(entity->length, 0)));
+    if (!breach.empty()) {
+      StopAtLimit(parser_context, breach);
+      return nullptr;
+    }
+  }
+  return entity;
+}
+
+class LLoadLimitsScope {
+public:
+  LLoadLimitsScope(xmlParserCtxtPtr parser, std::uint64_t input_size) {
+    limits_.limits.Start(input_size);
+    xmlSAXHandlerPtr sax = parser->sax;
+    limits_.start_element = sax->startElementNs;
+    limits_.end_element = sax->endElementNs;
+    limits_.get_entity = sax->getEntity;
+    sax->startElementNs = StartElementWithinLimits;
+    sax->endElementNs = EndElementWithinLimits;
+    sax->getEntity = EntityWithinLimits;
+    load_limits = &limits_;
+    // libxml2 stops at 256 levels on its own, with a message that names an option of its own;
+    // the program's limit comes first with this bound above it.
+    xmlParserMaxDepth = std::max<unsigned>(xmlParserMaxDepth, kMaxElementDepth);
+  }
+  ~LLoadLimitsScope() { load_limits = nullptr; }
+  LLoadLimitsScope(const LLoadLimitsScope&) = delete;
+  LLoadLimitsScope& operator=(const LLoadLimitsScope&) = delete;
+
+private:
+  LLoadLimits limits_;
+};
+
 struct LSchemaHint {
   bool has_namespace = false;
   std::string name_space;
@@ -295,22 +405,69 @@ std::string FileOfError(const std::string& named, const std::string& document_pa
 }
 
 // The text of a line of a file (1-based), without its line end; empty when there is none. Only a
-// regular file is read: a device that a document names (/dev/zero) never ends its line.
-std::string SourceLine(const std::string& file, int line) {
+// regular file is read: a device that a document names (/dev/zero) never ends its line. A line of
+// more than kSourceLineLimit bytes is cut to that many around the column, with "[...]" where
+// text was left out: a document of one 100 MB line would otherwise put all of it in the log.
+constexpr std::streamsize kSourceLineLimit = 1000;
+
+// Drops the bytes of a UTF-8 character that the cut at the front or at the back split.
+std::string WholeCharacters(const std::string& text, bool cut_front, bool cut_back) {
+  const auto continues = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  std::size_t end = text.size();
+  if (cut_back && end > 0) {
+    std::size_t lead = end - 1;
+    while (lead > 0 && continues(lead)) {
+      --lead;
+    }
+    const auto byte = static_cast<unsigned char>(text[lead]);
+    const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (end - lead < needed) {
+      end = lead;
+    }
+  }
+  std::size_t begin = 0;
+  while (cut_front && begin < end && continues(begin)) {
+    ++begin;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string SourceLine(const std::string& file, int line, int column) {
   if (line <= 0 || NamesNonRegularFile(FromUtf8(file))) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);
-  std::string text;
-  for (int i = 0; i < line; ++i) {
-    if (!std::getline(stream, text)) {
-      return {};
-    }
+  for (int i = 1; i < line; ++i) {
+    stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  if (!text.empty() && text.back() == '\r') {
+  if (!stream || stream.peek() == std::ifstream::traits_type::eof()) {
+    return {};
+  }
+  const std::streampos line_start = stream.tellg();
+  stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  std::streamsize length = stream.gcount();
+  if (!stream.eof()) {
+    --length; // the line end
+  }
+  const std::streamsize start = length <= kSourceLineLimit
+                                    ? 0
+                                    : std::clamp<std::streamsize>(column - kSourceLineLimit / 2, 0,
+                                                                  length - kSourceLineLimit);
+  const std::streamsize count = std::min(length, kSourceLineLimit);
+  std::string text(static_cast<std::size_t>(count), '\0');
+  stream.clear();
+  stream.seekg(line_start + start);
+  stream.read(text.data(), count);
+  text.resize(static_cast<std::size_t>(stream.gcount()));
+  const bool cut_front = start > 0;
+  const bool cut_back = start + count < length;
+  text = WholeCharacters(text, cut_front, cut_back);
+  if (!cut_back && !text.empty() && text.back() == '\r') {
     text.pop_back();
   }
-  return text;
+  return (cut_front ? "[...]" : "") + text + (cut_back ? "[...]" : "");
 }
 
 } // namespace
@@ -368,6 +525,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     if (parser == nullptr) {
       return kComFail;
     }
+    const LLoadLimitsScope within_limits(parser.get(), FileSize(path));
     parser->_private = &errors;
     parser->sax->serror = RecordParserError;
     parser->vctxt.error = RecordValidityMessage;
@@ -391,8 +549,9 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   success = !errors.Found();
   const LMessage& error = errors.error;
   parse_error_ = MakeComObject<LMSXMLParseError>(
-      FromUtf8(error.text), FromUtf8(SourceLine(FileOfError(error.file, file), error.line)),
-      error.line, error.column);
+      FromUtf8(error.text),
+      FromUtf8(SourceLine(FileOfError(error.file, file), error.line, error.column)), error.line,
+      error.column);
   return kComOk;
 }
 

@@ -1,7 +1,11 @@
 #include "components/MSXMLDocument.h"
 #include "components/OutsideComponents.h"
+#include "core/DocumentLimits.h"
+#include "platform/Text.h"
+#include "tests/HostileDocuments.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -139,6 +143,59 @@ TEST(MSXMLDocument, SourceLineIsFoundInPathsThatURIsEscape) {
     EXPECT_EQ(source_text, check.source_text) << check.file;
   }
   fs::remove_all(folder);
+}
+
+// Loads `text` as a document; the parse error's reason and source text.
+std::pair<std::u16string, std::u16string> LoadText(const std::string& text, bool& success) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(ZANTOR_BINARY_DIR) / "msxml-generated.xml";
+  std::ofstream(file, std::ios::binary) << text;
+  LMSXMLDocument document;
+  document.Load(file.u16string(), success);
+  LComRef<IXMLDOMParseError> parse_error;
+  document.GetParseError(parse_error);
+  std::u16string reason, source_text;
+  parse_error->GetReason(reason);
+  parse_error->GetSrcText(source_text);
+  fs::remove(file);
+  return {reason, source_text};
+}
+
+TEST(MSXMLDocument, KeepsTheProgramsDocumentLimits) {
+  using namespace hostile;
+  const struct {
+    std::string text;
+    const char16_t* limit; // null: within the limits
+  } cases[] = {
+      // libxml2 alone would stop at 256 levels.
+      {Nested(kMaxElementDepth), nullptr},
+      {Nested(kMaxElementDepth + 1), u"Depth limit exceeded"},
+      {WithAttributes(kMaxAttributesPerElement), nullptr},
+      {WithAttributes(kMaxAttributesPerElement + 1), u"Attribute limit exceeded"},
+      {Amplified(900, false), nullptr},
+      {Amplified(40000, false), u"Entity expansion limit exceeded"},
+      {Amplified(40000, true), u"Entity expansion limit exceeded"},
+  };
+  for (const auto& c : cases) {
+    bool success = false;
+    const auto [reason, source_text] = LoadText(c.text, success);
+    EXPECT_EQ(success, c.limit == nullptr) << ToUtf8(reason);
+    if (c.limit != nullptr) {
+      EXPECT_TRUE(reason.starts_with(c.limit)) << ToUtf8(reason);
+    }
+  }
+}
+
+TEST(MSXMLDocument, CutsALongSourceLineAroundTheError) {
+  // An error at the end of a line of 100,000 characters, behind a character of three bytes.
+  const std::string line = "<a>" + std::string(100000, 'x') + "\u20ac</b>";
+  bool success = true;
+  const auto [reason, source_text] = LoadText(line, success);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(source_text.starts_with(u"[...]")) << ToUtf8(source_text);
+  EXPECT_TRUE(source_text.ends_with(u"\u20ac</b>")) << ToUtf8(source_text);
+  EXPECT_LE(source_text.size(), 1010u);
+  EXPECT_EQ(source_text.find(u'\uFFFD'), std::u16string::npos);
 }
 
 TEST(MSXMLDocument, LoadsOnlySynchronously) {

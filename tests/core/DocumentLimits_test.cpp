@@ -3,6 +3,7 @@
 #include "core/XMLInfo.h"
 #include "core/XercesValidator.h"
 #include "core/ZantorErrorHandlers.h"
+#include "tests/HostileDocuments.h"
 #include "tests/XercesTestEnvironment.h"
 
 #include <filesystem>
@@ -15,33 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Repeat(const std::string& text, std::size_t count) {
-  std::string out;
-  out.reserve(text.size() * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out += text;
-  }
-  return out;
-}
-
-std::string Nested(std::size_t depth) {
-  return Repeat("<a>", depth) + Repeat("</a>", depth);
-}
-
-std::string WithAttributes(std::size_t count) {
-  std::string document = "<r";
-  for (std::size_t i = 0; i < count; ++i) {
-    document += " a" + std::to_string(i) + "=\"1\"";
-  }
-  return document + "/>";
-}
-
-// One 10,000-character entity referenced `references` times, in text or in an attribute value.
-std::string Amplified(std::size_t references, bool in_attribute) {
-  const std::string declaration = "<!DOCTYPE r [<!ENTITY e \"" + std::string(10000, 'x') + "\">]>";
-  const std::string refs = Repeat("&e;", references);
-  return declaration + (in_attribute ? "<r x=\"" + refs + "\"/>" : "<r>" + refs + "</r>");
-}
+using hostile::Amplified;
+using hostile::Nested;
+using hostile::Repeat;
+using hostile::WithAttributes;
 
 struct HostileCase {
   const char* name;
