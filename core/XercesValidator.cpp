@@ -157,7 +157,9 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
     dom_parser_->getDocument();
     results.done = true;
   } catch (const OutOfMemoryException&) {
-    results.general = UnexpectedFailure(item.path);
+    results.general = u"Error during parsing: " + item.path +
+                      u"\nOut of memory: the document needs more memory than the program could "
+                      u"get.\n";
     ReplaceParser(dom_parser_);
     return;
   } catch (const XMLException& exception) {
