@@ -22,7 +22,7 @@ namespace {
 // Every name lookup walks the subtree below the element it starts from, and a nested
 // `batch_units` or `batch_unit` is read once for each enclosing one. Real settings documents are
 // five levels deep; a bound on the depth keeps the time and the number of units read linear in
-// the size of a hostile document.
+// the size of a hostile document. A deeper document is not read.
 constexpr int kMaxSettingsDepth = 24;
 
 bool DeeperThan(const DOMNode* root, int limit) {
@@ -69,28 +69,33 @@ bool LBatchSettings::Load(const std::u16string& path) {
   if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
     return false;
   }
-  // Reading stops silently at an exception, whether of the parser or of the DOM: the model keeps
-  // what was read, and the caller sees only what is missing (for example no log path).
+  // The reader is lenient about what a document holds, not about whether it is one: a document
+  // cut short would run the units read so far as if they were all.
   try {
     SAXBatchSettingsErrorHandler error_handler;
     LGuardedDOMParser parser;
     parser.setErrorHandler(&error_handler);
     parser.resetDocumentPool();
     parser.parse(path.c_str());
-    ReadDocument(parser.getDocument());
+    const DOMDocument* document = parser.getDocument();
+    if (error_handler.fatal_error_seen || document == nullptr ||
+        DeeperThan(document, kMaxSettingsDepth)) {
+      return false;
+    }
+    ReadDocument(document);
   } catch (const XMLException&) {
+    return false;
   } catch (const DOMException&) {
+    return false;
   } catch (const OutOfMemoryException&) {
+    return false;
   }
   return true;
 }
 
 void LBatchSettings::ReadDocument(const DOMDocument* document) {
-  if (document == nullptr || DeeperThan(document, kMaxSettingsDepth)) {
-    return;
-  }
-  ForEachElement(document->getElementsByTagName(u"batch_units"),
-                 [this](const DOMElement* batch_units) { ReadBatchUnits(batch_units); });
+  ForEachDescendant(document, u"batch_units",
+                    [this](const DOMElement* batch_units) { ReadBatchUnits(batch_units); });
 }
 
 void LBatchSettings::ReadBatchUnits(const DOMElement* batch_units) {
@@ -106,17 +111,16 @@ void LBatchSettings::ReadBatchUnits(const DOMElement* batch_units) {
   if (const DOMElement* options = FirstDescendant(batch_units, u"options")) {
     ReadOptions(options);
   }
-  ForEachElement(batch_units->getElementsByTagName(u"batch_unit"),
-                 [this](const DOMElement* element) {
-                   std::unique_ptr<LBatchUnit> unit;
-                   if (EqualsNoCase(AttributeText(element, u"type"), u"validation")) {
-                     unit = std::make_unique<LValidationBatchUnit>();
-                   } else {
-                     unit = std::make_unique<LBatchUnit>();
-                   }
-                   unit->ReadFromElement(element);
-                   AddUnit(std::move(unit));
-                 });
+  ForEachDescendant(batch_units, u"batch_unit", [this](const DOMElement* element) {
+    std::unique_ptr<LBatchUnit> unit;
+    if (EqualsNoCase(AttributeText(element, u"type"), u"validation")) {
+      unit = std::make_unique<LValidationBatchUnit>();
+    } else {
+      unit = std::make_unique<LBatchUnit>();
+    }
+    unit->ReadFromElement(element);
+    AddUnit(std::move(unit));
+  });
 }
 
 void LBatchSettings::ReadOptions(const DOMElement* options) {

@@ -11,7 +11,7 @@
 namespace zantor {
 
 // The model of a batch settings document, read once before the run and only read afterwards.
-// The reader is lenient: missing or unreadable parts leave the defaults in place.
+// The reader is lenient: missing or unknown parts leave the defaults in place.
 class LBatchSettings {
 public:
   LBatchSettings() = default;
@@ -19,9 +19,10 @@ public:
   LBatchSettings(const LBatchSettings&) = delete;
   LBatchSettings& operator=(const LBatchSettings&) = delete;
 
-  // Reads the document at `path`, dropping the units read before (other fields stay). False
-  // only when no DOM implementation is available; a malformed or unreadable document is read
-  // as far as the parser got.
+  // Reads the document at `path`, dropping the units read before (other fields stay). False when
+  // no DOM implementation is available, or the document does not parse (it is malformed,
+  // unreadable, beyond a document limit, or nested deeper than the reader goes); nothing of it
+  // is read then. Elements and attributes the reader does not know are passed over.
   bool Load(const std::u16string& path);
   void AddUnit(std::unique_ptr<LBatchUnit> unit);
   void ClearUnits() { units.clear(); }

@@ -40,7 +40,7 @@ bool LBatchUnit::ReadFromElement(const DOMElement* element) {
     xmlspy_project_settings->subfolders = IsTrueSetting(AttributeText(project, u"subfolders"));
   }
   if (const DOMElement* list = FirstDescendant(element, u"file_extensions")) {
-    ForEachElement(list->getElementsByTagName(u"extension"), [&](const DOMElement* extension) {
+    ForEachDescendant(list, u"extension", [&](const DOMElement* extension) {
       const DOMNode* first = extension->getFirstChild();
       const XMLCh* value = first != nullptr ? first->getNodeValue() : nullptr;
       extensions.emplace_back(value != nullptr ? value : u"");

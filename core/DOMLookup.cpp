@@ -5,13 +5,12 @@ namespace zantor {
 using namespace xercesc;
 
 DOMElement* FirstDescendant(const DOMElement* parent, const char16_t* name) {
-  if (parent == nullptr) {
-    return nullptr;
-  }
-  DOMNode* first = parent->getElementsByTagName(name)->item(0);
-  return first != nullptr && first->getNodeType() == DOMNode::ELEMENT_NODE
-             ? static_cast<DOMElement*>(first)
-             : nullptr;
+  DOMElement* first = nullptr;
+  VisitDescendants(parent, name, [&](DOMElement* element) {
+    first = element;
+    return false;
+  });
+  return first;
 }
 
 std::u16string AttributeText(const DOMElement* element, const char16_t* name) {

@@ -18,15 +18,16 @@ using namespace xercesc;
 
 class BatchSettingsTest : public ::testing::Test {
 protected:
-  // Loads settings from a document written with exactly these bytes.
-  void LoadBytes(const std::string& bytes) {
+  // Loads settings from a document written with exactly these bytes; what Load returned.
+  bool LoadWritten(const std::string& bytes) {
     // One file per test: the tests of this program run in parallel.
     const std::string path = std::string(ZANTOR_BINARY_DIR "/batch-settings-") +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                              ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ASSERT_TRUE(settings->Load(std::u16string(path.begin(), path.end())));
+    return settings->Load(std::u16string(path.begin(), path.end()));
   }
+  void LoadBytes(const std::string& bytes) { ASSERT_TRUE(LoadWritten(bytes)); }
   void LoadBatchUnits(const std::string& inner) {
     LoadBytes("<s><batch_units>" + inner + "</batch_units></s>");
   }
@@ -155,7 +156,7 @@ TEST_F(BatchSettingsTest, NestedBatchUnitsAreReadOnTheirOwnAsWell) {
   EXPECT_TRUE(settings->GetUnits().empty());
 }
 
-TEST_F(BatchSettingsTest, HostileDocumentsLoadWithoutHarm) {
+TEST_F(BatchSettingsTest, ADocumentThatDoesNotParseIsNotRead) {
   const std::string laughs =
       "<!DOCTYPE s [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
       "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>"
@@ -166,31 +167,42 @@ TEST_F(BatchSettingsTest, HostileDocumentsLoadWithoutHarm) {
   for (int i = 0; i < 100000; ++i) {
     deep += "<batch_units><batch_unit>";
   }
+  std::string nested_deeper_than_read = "<s><batch_units><log_document path='x'/>";
+  for (int i = 0; i < 30; ++i) {
+    nested_deeper_than_read += "<n>";
+  }
   std::string utf16 = "\xFF\xFE";
-  for (char16_t c : std::u16string_view(u"<s><batch_units><log_document path='\u00e9'/>")) {
+  for (char16_t c :
+       std::u16string_view(u"<s><batch_units><log_document path='\u00e9'/></batch_units></s>")) {
     utf16 += static_cast<char>(c & 0xFF);
     utf16 += static_cast<char>(c >> 8);
   }
   const struct {
     const char* name;
     std::string bytes;
+    bool loads;
     const char16_t* path;
   } cases[] = {
-      {"empty", "", u""},
-      {"binary", std::string("\x00\x01\xfe\xff\x80garbage", 12), u""},
-      {"truncated after the log path", "<s><batch_units><log_document path='kept'/><opt", u"kept"},
-      {"malformed attribute", "<s><batch_units><log_document path=kept/>", u""},
-      {"utf-16 with byte order mark", utf16, u"\u00e9"},
-      {"entity expansion", laughs, u"x"},
-      {"deeply nested", deep, u""},
+      {"empty", "", false, u""},
+      {"binary", std::string("\x00\x01\xfe\xff\x80garbage", 12), false, u""},
+      {"cut in the middle of a unit",
+       "<s><batch_units><log_document path='kept'/><batch_unit type='validation'/><batch_u", false,
+       u""},
+      {"malformed attribute", "<s><batch_units><log_document path=kept/>", false, u""},
+      {"utf-16 with byte order mark", utf16, true, u"\u00e9"},
+      {"entity expansion", laughs, false, u""},
+      {"nested beyond the depth limit", deep, false, u""},
+      {"nested deeper than the reader goes", nested_deeper_than_read, false, u""},
+      {"unknown content",
+       "<s><x y='1'><batch_units><log_document path='x'/><z/></batch_units></x></s>", true, u"x"},
   };
   for (const auto& c : cases) {
     settings = std::make_unique<LBatchSettings>();
-    LoadBytes(c.bytes);
+    EXPECT_EQ(LoadWritten(c.bytes), c.loads) << c.name;
     EXPECT_EQ(settings->GetLogDocumentPath(), c.path) << c.name;
-    EXPECT_LE(settings->GetUnits().size(), 1u) << c.name;
+    EXPECT_TRUE(settings->GetUnits().empty()) << c.name;
   }
-  EXPECT_TRUE(settings->Load(u"/nonexistent/settings.xml"));
+  EXPECT_FALSE(settings->Load(u"/nonexistent/settings.xml"));
 }
 
 TEST_F(BatchSettingsTest, UnitsWriteWhatTheyRead) {
