@@ -3,9 +3,12 @@
 #include "app/BatchMode.h"
 #include "app/ExitCode.h"
 #include "app/PerFileModes.h"
+#include "app/RegistrySettings.h"
 #include "components/OutsideComponents.h"
+#include "core/UntrustedInput.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Console.h"
+#include "platform/Files.h"
 #include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
@@ -65,6 +68,22 @@ int RunMode(const std::vector<std::u16string>& arguments) {
   return kExitWrongArguments;
 }
 
+// Untrusted input is asked for by the environment variable ZANTOR_UNTRUSTED (any value but empty
+// or "0") or by the registry value "UntrustedInput" (a number other than 0), for every mode. The
+// variable is then set for the programs that Zantor starts as well, the automation server among
+// them.
+void ApplyUntrustedInputSetting() {
+  LRegistrySettings registry;
+  registry.SetKeyPath(u"Software\\Zantorix");
+  registry.Read();
+  const std::u16string variable = EnvironmentValue("ZANTOR_UNTRUSTED");
+  const bool untrusted = (!variable.empty() && variable != u"0") || registry.untrusted_input;
+  SetUntrustedInput(untrusted);
+  if (untrusted) {
+    SetEnvironmentValue("ZANTOR_UNTRUSTED", u"1");
+  }
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -76,6 +95,7 @@ int RunProgram(int argc, char** argv) {
   AdoptOrphanedDescendants();
   EndDescendantsWhenStopped();
   RegisterOutsideComponents();
+  ApplyUntrustedInputSetting();
   std::vector<std::u16string> arguments;
   for (int i = 0; i < argc; ++i) {
     arguments.push_back(FromUtf8(argv[i]));

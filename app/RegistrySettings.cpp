@@ -131,6 +131,7 @@ void LRegistrySettings::Read(const LRegistryKey& key) {
     check_date = CurrentTime();
   }
   ReadInteger(key, u"InfoTipXMLInfoSizeLimit", infotip_size_limit);
+  ReadFlag(key, u"UntrustedInput", untrusted_input);
 }
 
 void LRegistrySettings::UseBundledSchematronStylesheets() {

@@ -43,6 +43,8 @@ public:
   std::vector<std::int32_t> explorer_column_array;
   std::vector<std::int32_t> explorer_column_widths;
   std::u16string default_extension = u"xml";
+  // Documents come from untrusted sources: external entities and DTDs are refused.
+  bool untrusted_input = false;
   std::u16string key_path;
 };
 

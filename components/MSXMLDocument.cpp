@@ -1,6 +1,7 @@
 #include "components/MSXMLDocument.h"
 
 #include "core/DocumentLimits.h"
+#include "core/UntrustedInput.h"
 #include "platform/Directory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -121,6 +122,9 @@ void RecordValidityMessage(void* parser_context, const char*, ...) {
 // the load's error capture, which would otherwise print that context's errors on the console.
 thread_local LFirstError* loading_errors = nullptr;
 thread_local xmlExternalEntityLoader local_file_loader = nullptr;
+// With untrusted input, the one file that the document's parse may read, the document itself,
+// by its path and by the URI that libxml2 makes of the path.
+thread_local const std::vector<std::string>* only_file = nullptr;
 
 // A local name of something other than a regular file (a device, a pipe, a folder): reading it
 // could take the program's own input (/dev/stdin) or never end.
@@ -152,6 +156,11 @@ xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxt
                            "\" was not read: it is not a regular file.");
     return nullptr;
   }
+  if (only_file != nullptr && (url == nullptr || std::find(only_file->begin(), only_file->end(),
+                                                           url) == only_file->end())) {
+    loading_errors->Record(ToUtf8(UntrustedInputRefusal(FromUtf8(url != nullptr ? url : ""))));
+    return nullptr;
+  }
   if (context != nullptr && context->sax != nullptr && context->sax->serror == nullptr &&
       context->_private == nullptr) {
     context->_private = loading_errors;
@@ -170,12 +179,24 @@ public:
   ~LLocalEntityScope() {
     xmlSetExternalEntityLoader(previous_);
     loading_errors = nullptr;
+    only_file = nullptr;
   }
+  // Until Allow, nothing but `file` is read: the external DTD and entities of an untrusted
+  // document are refused, while the XML Schemas that it names are read after its parse.
+  void Refuse(const std::string& file) {
+    document_names_ = {file};
+    if (const LText uri{xmlCanonicPath(XmlText(file))}) {
+      document_names_.emplace_back(reinterpret_cast<const char*>(uri.get()));
+    }
+    only_file = &document_names_;
+  }
+  void Allow() { only_file = nullptr; }
   LLocalEntityScope(const LLocalEntityScope&) = delete;
   LLocalEntityScope& operator=(const LLocalEntityScope&) = delete;
 
 private:
   xmlExternalEntityLoader previous_;
+  std::vector<std::string> document_names_;
 };
 
 // The document limits of the program, kept on the parser's own events as Xerces-C's parsers keep
@@ -520,7 +541,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   const std::string file = ToUtf8(path);
   LFirstError errors;
   {
-    const LLocalEntityScope local_files_only(errors);
+    LLocalEntityScope local_files_only(errors);
     const LParserContext parser(xmlNewParserCtxt());
     if (parser == nullptr) {
       return kComFail;
@@ -537,7 +558,11 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     if (validate_on_parse_) {
       options |= XML_PARSE_DTDVALID;
     }
+    if (IsUntrustedInput()) {
+      local_files_only.Refuse(file);
+    }
     const LDocument document(xmlCtxtReadFile(parser.get(), file.c_str(), nullptr, options));
+    local_files_only.Allow();
     if (document == nullptr || parser->wellFormed == 0) {
       errors.Fail("The document could not be read.");
     } else if (validate_on_parse_ && parser->valid == 0 && HasDTD(document.get())) {
@@ -548,10 +573,13 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   }
   success = !errors.Found();
   const LMessage& error = errors.error;
+  // An untrusted document could name any local file as its schema, whose error would quote it.
+  const std::string error_file = FileOfError(error.file, file);
+  const bool quotable = !IsUntrustedInput() || error_file == file;
   parse_error_ = MakeComObject<LMSXMLParseError>(
       FromUtf8(error.text),
-      FromUtf8(SourceLine(FileOfError(error.file, file), error.line, error.column)), error.line,
-      error.column);
+      FromUtf8(quotable ? SourceLine(error_file, error.line, error.column) : std::string()),
+      error.line, error.column);
   return kComOk;
 }
 

@@ -3,6 +3,7 @@
 #include "core/CappedMemoryManager.h"
 #include "core/DocumentLimits.h"
 #include "core/LocalEntityResolver.h"
+#include "core/UntrustedInput.h"
 #include "core/XercesPlatform.h"
 #include "platform/Directory.h"
 #include "platform/Text.h"
@@ -22,6 +23,8 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -35,9 +38,11 @@ struct LGuardedParserMemory {
 // A Xerces-C parser (SAXParser, XercesDOMParser or SAX2XMLReaderImpl) of outside input: entity
 // expansion is counted by the shared security manager, external resources go through the
 // local-files resolver, and the document limits (DocumentLimits.h) are checked on the scanner's
-// own events, before the parser acts on them. A document beyond a limit gets one fatal error,
-// with the limit's message and its position, through the parser's error handler, and the parse
-// ends there as at any fatal error: parse returns, or passes on what the error handler threw.
+// own events, before the parser acts on them. With untrusted input (UntrustedInput.h) every
+// external entity and external DTD subset is refused. A document beyond a limit, or one that
+// names a refused resource, gets one fatal error, with the message and its position, through the
+// parser's error handler, and the parse ends there as at any fatal error: parse returns, or
+// passes on what the error handler threw.
 //
 // Xerces-C has no limits of its own for these: its document events are the one place that sees
 // every element and entity reference, whatever the parser builds from them.
@@ -51,11 +56,11 @@ class LGuardedParser : private LGuardedParserMemory, public Parser, private LOve
 public:
   LGuardedParser() requires kIsSAX2 : Parser(&memory) {
     this->setProperty(xercesc::XMLUni::fgXercesSecurityManager, SharedSecurityManager());
-    this->setXMLEntityResolver(SharedEntityResolver());
+    this->setXMLEntityResolver(&resolver_);
   }
   LGuardedParser() requires(!kIsSAX2) : Parser(nullptr, &memory) {
     this->setSecurityManager(SharedSecurityManager());
-    this->setXMLEntityResolver(SharedEntityResolver());
+    this->setXMLEntityResolver(&resolver_);
   }
 
   void parse(const XMLCh* const system_id) { Guarded(system_id, FileSize(TextOf(system_id))); }
@@ -119,6 +124,22 @@ public:
 
 private:
   struct LLimitReached {};
+
+  // The local-files resolver, behind the refusal of untrusted input.
+  class LResolver : public xercesc::XMLEntityResolver {
+  public:
+    explicit LResolver(LGuardedParser& parser) : parser_(parser) {}
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
+      if (IsUntrustedInput() && resource != nullptr &&
+          resource->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::ExternalEntity) {
+        parser_.Stop(UntrustedInputRefusal(TextOf(resource->getSystemId())));
+      }
+      return SharedEntityResolver()->resolveEntity(resource);
+    }
+
+  private:
+    LGuardedParser& parser_;
+  };
 
   class LLocatorCatcher : public xercesc::DefaultHandler {
   public:
@@ -190,6 +211,7 @@ private:
     }
   }
 
+  LResolver resolver_{*this};
   LDocumentLimits limits_;
   std::conditional_t<kIsSAX, xercesc::HandlerBase, xercesc::DefaultHandler> quiet_;
   const xercesc::Locator* sax2_locator_ = nullptr;

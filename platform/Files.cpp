@@ -516,6 +516,10 @@ std::u16string EnvironmentValue(const char* name) {
   return value == nullptr ? std::u16string() : FromUtf8(value);
 }
 
+void SetEnvironmentValue(const char* name, std::u16string_view value) {
+  ::setenv(name, ToUtf8(value).c_str(), 1);
+}
+
 std::u16string UserDataFolder() {
   if (const std::u16string data_home = EnvironmentValue("XDG_DATA_HOME"); !data_home.empty()) {
     return data_home;

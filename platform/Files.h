@@ -112,4 +112,7 @@ std::u16string UserDataFolder();
 // The value of an environment variable, empty when unset.
 std::u16string EnvironmentValue(const char* name);
 
+// Sets an environment variable of the program, which the programs it starts inherit.
+void SetEnvironmentValue(const char* name, std::u16string_view value);
+
 } // namespace zantor
