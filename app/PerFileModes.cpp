@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <memory>
 
@@ -76,7 +77,9 @@ void Keep(std::unique_ptr<LValidateResults> results, LResultList& list,
 int PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&)) {
   bool any_failed = false;
   for (auto& file : list) {
-    WriteOut(file.results->path + u": " + status(file));
+    // A file name may hold a line end or an escape sequence, which the line must not pass on.
+    WriteOut(ReplaceControlCharacters(file.results->path, LLineBreaks::kReplace) + u": " +
+             ReplaceControlCharacters(status(file), LLineBreaks::kKeep));
     any_failed = any_failed || file.results->FailedCheck();
     file.results.reset();
   }

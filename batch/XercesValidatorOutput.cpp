@@ -39,22 +39,9 @@ const char16_t* TypeName(std::int32_t type) {
   }
 }
 
-// A file name or an engine's message may hold control characters or unpaired surrogates. XML 1.0
-// cannot carry them, and the serializer refuses the whole log for one of them, so each becomes
-// U+FFFD.
+// A text as the log can carry it.
 std::u16string LogText(std::u16string_view text) {
-  std::u16string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char16_t c = out[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 &&
-        out[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (!(c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c < 0xD800) ||
-                 (c >= 0xE000 && c <= 0xFFFD))) {
-      out[i] = 0xFFFD;
-    }
-  }
-  return out;
+  return ReplaceControlCharacters(text, LLineBreaks::kKeep);
 }
 
 } // namespace

@@ -163,6 +163,23 @@ std::u16string ToText(std::int64_t number) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+std::u16string ReplaceControlCharacters(std::u16string_view text, LLineBreaks line_breaks) {
+  std::u16string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    const bool line_break = c == u'\t' || c == u'\n' || c == u'\r';
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 &&
+        out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (line_break ? line_breaks == LLineBreaks::kReplace
+                          : c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) ||
+                                c >= 0xFFFE) {
+      out[i] = 0xFFFD;
+    }
+  }
+  return out;
+}
+
 long ParseLong(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) {

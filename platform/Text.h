@@ -25,6 +25,15 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 
 std::u16string ToText(std::int64_t number);
 
+enum class LLineBreaks { kKeep, kReplace };
+
+// A file name or an engine's message may hold control characters or unpaired surrogates. XML 1.0
+// cannot carry most of them (its serializer refuses the whole log for one), and on the console a
+// line end breaks a line into two and an escape sequence reaches the terminal as a command. Each
+// becomes U+FFFD: the control characters (C0, DEL, C1), with tab, line feed and carriage return
+// kept when `line_breaks` says so, unpaired surrogates, and the non-characters U+FFFE and U+FFFF.
+std::u16string ReplaceControlCharacters(std::u16string_view text, LLineBreaks line_breaks);
+
 // A text handed over as a zero-terminated pointer (Xerces-C's XMLCh*), empty for null.
 inline std::u16string TextOf(const char16_t* text) {
   return text != nullptr ? text : u"";
