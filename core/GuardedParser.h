@@ -69,6 +69,9 @@ public:
     Guarded(source, FileSize(TextOf(source.getSystemId())));
   }
 
+  // The last parse ended at a document limit or a refused resource, not at an error of its own.
+  bool StoppedByGuard() const { return stopped_by_guard_; }
+
   void startDocument() override {
     if constexpr (kIsSAX2) {
       // SAX2XMLReaderImpl hands the scanner's locator to its content handler alone; the limits
@@ -173,6 +176,7 @@ private:
       }
     }
     limits_.Start(input_size);
+    stopped_by_guard_ = false;
     // A text or attribute value of the whole expansion budget, in UTF-16, in a block that grows
     // by doubling.
     const std::uint64_t budget = limits_.ExpansionBudget();
@@ -191,6 +195,7 @@ private:
   void OnOversizedBlock() override { Stop(limits_.ExpansionMessage()); }
 
   [[noreturn]] void Stop(const std::u16string& message) {
+    stopped_by_guard_ = true;
     const xercesc::Locator* where = CurrentLocator();
     const xercesc::SAXParseException exception =
         where != nullptr ? xercesc::SAXParseException(message.c_str(), *where)
@@ -215,6 +220,7 @@ private:
   LDocumentLimits limits_;
   std::conditional_t<kIsSAX, xercesc::HandlerBase, xercesc::DefaultHandler> quiet_;
   const xercesc::Locator* sax2_locator_ = nullptr;
+  bool stopped_by_guard_ = false;
 };
 
 using LGuardedSAXParser = LGuardedParser<xercesc::SAXParser>;

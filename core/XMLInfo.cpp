@@ -32,12 +32,15 @@ std::u16string UnreadableReason(std::u16string_view message) {
 }
 
 // A fatal error without a position (the parser could not read on, and the file is readable) is
-// no fault of the markup.
-std::u16string ParseFailureReason(std::u16string_view message, XMLFileLoc line, XMLFileLoc column) {
+// no fault of the markup. One that a document limit or a refused entity caused says so: the
+// markup may be well-formed all the same.
+std::u16string ParseFailureReason(std::u16string_view message, XMLFileLoc line, XMLFileLoc column,
+                                  bool stopped_by_guard) {
   if (line == 0) {
     return UnreadableReason(message);
   }
-  return u"not well-formed: line " + ToText(static_cast<std::int64_t>(line)) + u", column " +
+  return std::u16string(stopped_by_guard ? u"not checked" : u"not well-formed") + u": line " +
+         ToText(static_cast<std::int64_t>(line)) + u", column " +
          ToText(static_cast<std::int64_t>(column)) + u": " + std::u16string(message);
 }
 } // namespace
@@ -81,8 +84,9 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   try {
     parser->parse(path.c_str());
   } catch (const SAXParseException& exception) {
-    info.scan_failure = ParseFailureReason(TextOf(exception.getMessage()),
-                                           exception.getLineNumber(), exception.getColumnNumber());
+    info.scan_failure =
+        ParseFailureReason(TextOf(exception.getMessage()), exception.getLineNumber(),
+                           exception.getColumnNumber(), parser->StoppedByGuard());
     return false;
   } catch (const OutOfMemoryException&) {
     info.scan_failure = UnreadableReason(u"out of memory");

@@ -90,6 +90,11 @@ TEST_P(DocumentLimitsTest, EndTheParseWithTheLimitsMessageInEveryKindOfParser) {
 TEST_P(DocumentLimitsTest, AreKeptByThePreScan) {
   LXMLInfo info;
   EXPECT_EQ(ScanDocument(Path("document.xml"), info), GetParam().limit == nullptr);
+  if (GetParam().limit != nullptr) {
+    // The reason names the limit, and does not call the document malformed.
+    EXPECT_TRUE(info.scan_failure.starts_with(u"not checked: line ")) << ToUtf8(info.scan_failure);
+    EXPECT_NE(info.scan_failure.find(GetParam().limit), std::u16string::npos);
+  }
 }
 
 TEST_P(DocumentLimitsTest, AreKeptByTheWellFormednessCheck) {
