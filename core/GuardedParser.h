@@ -63,14 +63,29 @@ public:
     this->setXMLEntityResolver(&resolver_);
   }
 
-  void parse(const XMLCh* const system_id) { Guarded(system_id, FileSize(TextOf(system_id))); }
-  void parse(const char* const system_id) { parse(FromUtf8(system_id).c_str()); }
+  // These override the parse functions of SAX2XMLReaderImpl, which are virtual, and hide those of
+  // the other two, which are not; either way every parse goes through them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
+  void parse(const XMLCh* const system_id) {
+    Guarded(system_id, FileSize(TextOf(system_id)));
+  }
+  void parse(const char* const system_id) {
+    parse(FromUtf8(system_id).c_str());
+  }
   void parse(const xercesc::InputSource& source) {
     Guarded(source, FileSize(TextOf(source.getSystemId())));
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // The last parse ended at a document limit or a refused resource, not at an error of its own.
-  bool StoppedByGuard() const { return stopped_by_guard_; }
+  bool StoppedByGuard() const {
+    return stopped_by_guard_;
+  }
 
   void startDocument() override {
     if constexpr (kIsSAX2) {
@@ -192,7 +207,9 @@ private:
     }
   }
 
-  void OnOversizedBlock() override { Stop(limits_.ExpansionMessage()); }
+  void OnOversizedBlock() override {
+    Stop(limits_.ExpansionMessage());
+  }
 
   [[noreturn]] void Stop(const std::u16string& message) {
     stopped_by_guard_ = true;
