@@ -8,7 +8,6 @@
 #include "platform/Directory.h"
 #include "platform/Text.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -141,7 +140,8 @@ public:
   }
 
 private:
-  struct LLimitReached {};
+  // Thrown past the scanner once the error handler has been told why the parse stops.
+  struct LStopped {};
 
   // The local-files resolver, behind the refusal of untrusted input.
   class LResolver : public xercesc::XMLEntityResolver {
@@ -202,8 +202,8 @@ private:
     } uncap{memory};
     try {
       Parser::parse(source);
-    } catch (const LLimitReached&) {
-      // The limit was reported as a fatal error; the parse ends as after one.
+    } catch (const LStopped&) {
+      // Reported as a fatal error: the parse ends as after one.
     }
   }
 
@@ -220,7 +220,7 @@ private:
     if (xercesc::ErrorHandler* handler = this->getErrorHandler()) {
       handler->fatalError(exception);
     }
-    throw LLimitReached();
+    throw LStopped();
   }
 
   const xercesc::Locator* CurrentLocator() {
