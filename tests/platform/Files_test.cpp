@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zantor {
 namespace {
@@ -209,8 +210,11 @@ TEST(KernelInterfaceFiles, AreNotRegularFilesToReadWhateverThePathSays) {
   const fs::path link =
       fs::temp_directory_path() / ("zantor-proc-link-" + std::to_string(std::random_device()()));
   fs::create_symlink("/proc/self/status", link);
-  for (const std::string& path :
-       {std::string("/proc/self/status"), std::string("/sys/kernel"), link.string()}) {
+  std::vector<std::string> paths = {"/proc/self/status", link.string()};
+  if (fs::exists("/sys/kernel")) { // a container may come without /sys
+    paths.push_back("/sys/kernel");
+  }
+  for (const std::string& path : paths) {
     EXPECT_TRUE(IsOnKernelInterfaceFileSystem(FromUtf8(path))) << path;
     EXPECT_TRUE(NamesNonRegularFile(FromUtf8(path))) << path;
     EXPECT_FALSE(CanReadWholeFile(FromUtf8(path))) << path;
