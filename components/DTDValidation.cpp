@@ -1,13 +1,11 @@
 #include "components/DTDValidation.h"
 
-#include "core/LocalEntityResolver.h"
+#include "core/GuardedParser.h"
 #include "core/XMLInfo.h"
-#include "core/XercesPlatform.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <memory>
-#include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -73,12 +71,10 @@ bool IsCheckedAgainstItsDTD(const std::u16string& path) {
 std::optional<std::u16string> ValidateAgainstDTD(const std::u16string& path) {
   LFirstErrorHandler errors;
   try {
-    SAXParser parser;
+    LGuardedSAXParser parser;
     parser.setValidationScheme(SAXParser::Val_Always);
     parser.setDoNamespaces(true);
     parser.setDoSchema(false);
-    parser.setSecurityManager(SharedSecurityManager());
-    parser.setXMLEntityResolver(SharedEntityResolver());
     parser.setErrorHandler(&errors);
     parser.parse(path.c_str());
     return errors.first;
