@@ -54,7 +54,11 @@ std::u16string ValidationStatus(const LCheckedFile& file) {
   if (!file.scan_failure.empty()) {
     return file.scan_failure;
   }
-  return results.schema_dtd_ref ? results.general : u"no schema/DTD reference";
+  // A schema file has no reference of its own, but a check of it that broke off says why too.
+  if (results.schema_dtd_ref || (results.is_schema && !results.general.empty())) {
+    return results.general;
+  }
+  return u"no schema/DTD reference";
 }
 
 std::u16string WellFormedStatus(const LCheckedFile& file) {
