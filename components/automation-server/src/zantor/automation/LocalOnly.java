@@ -20,7 +20,6 @@ import javax.xml.transform.URIResolver;
 import javax.xml.transform.sax.SAXSource;
 import org.w3c.dom.ls.LSInput;
 import org.w3c.dom.ls.LSResourceResolver;
-import org.xml.sax.EntityResolver;
 import org.xml.sax.InputSource;
 import org.xml.sax.SAXException;
 import org.xml.sax.SAXNotRecognizedException;
@@ -170,12 +169,6 @@ final class LocalOnly {
   }
 
   /** The parser hands entities and DTDs here with their addresses resolved. */
-  static final EntityResolver ENTITIES =
-      (publicId, systemId) -> {
-        checkEntity(systemId);
-        return null;
-      };
-
   static void checkEntity(String systemId) throws SAXException {
     String reason = refusalReason(systemId);
     if (reason != null) {
@@ -183,13 +176,20 @@ final class LocalOnly {
     }
   }
 
-  /** The same rule for XML Schema imports, includes and redefinitions, and their DTDs. */
+  /**
+   * The same rule for XML Schema imports, includes and redefinitions, and for the DTDs and
+   * entities of schema documents, which untrusted input refuses as well.
+   */
   static final LSResourceResolver SCHEMAS =
       new LSResourceResolver() {
         @Override
         public LSInput resolveResource(
             String type, String namespaceURI, String publicId, String systemId, String baseURI) {
-          String reason = refusalReason(resolve(systemId, baseURI));
+          String address = resolve(systemId, baseURI);
+          String reason = refusalReason(address);
+          if (reason == null && UntrustedInput.SET && XMLConstants.XML_DTD_NS_URI.equals(type)) {
+            reason = UntrustedInput.refusal(systemId);
+          }
           if (reason != null) {
             throw new IllegalStateException(reason);
           }
@@ -208,7 +208,7 @@ final class LocalOnly {
         if (reason != null) {
           throw new RefusedResource(reason);
         }
-        return new SAXSource(newReader(), new InputSource(resolved));
+        return new SAXSource(new LocalOnlyReader(), new InputSource(resolved));
       };
 
   /**
@@ -244,16 +244,14 @@ final class LocalOnly {
     return factory;
   }
 
-  /** A namespace-aware, non-validating reader of the JDK that reads local files only. */
-  static XMLReader newReader() {
-    return newReader(false);
-  }
-
+  /**
+   * A namespace-aware reader of the JDK that reads local files only: the parser under a
+   * LocalOnlyReader, which checks every entity and DTD that it reads.
+   */
   static XMLReader newReader(boolean validating) {
     try {
       XMLReader reader = newParserFactory(validating).newSAXParser().getXMLReader();
       restrictAccess(reader);
-      reader.setEntityResolver(ENTITIES);
       return reader;
     } catch (ParserConfigurationException | SAXException e) {
       throw new IllegalStateException("The JDK parser cannot be set up", e);

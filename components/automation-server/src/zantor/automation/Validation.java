@@ -27,14 +27,15 @@ final class Validation {
 
   /** Null when the file is valid; otherwise the message of its first error. */
   String validate(String path) {
+    String uri = LocalOnly.fileUri(path);
     try {
       String name = path.toLowerCase(Locale.ROOT);
       if (name.endsWith(".xsd")) {
         checkSchema(path);
       } else if (name.endsWith(".dtd")) {
-        checkDTD(path);
+        checkDTD(uri);
       } else {
-        validateDocument(path);
+        validateDocument(uri);
       }
       return null;
     } catch (SAXParseException error) {
@@ -48,22 +49,23 @@ final class Validation {
     newSchemaFactory().newSchema(new File(path));
   }
 
-  /** A DTD is read through a minimal document that names it; its errors are the DTD's own. */
-  private static void checkDTD(String path) throws SAXException, IOException {
-    String uri = LocalOnly.fileUri(path);
+  /**
+   * A DTD is read through a minimal document that names it; its errors are the DTD's own. The
+   * DTD is the one external file that untrusted input lets this parse read.
+   */
+  private static void checkDTD(String uri) throws SAXException, IOException {
     String document = "<!DOCTYPE dtd-check SYSTEM \"" + uri.replace("\"", "%22") + "\"><dtd-check/>";
-    XMLReader reader = LocalOnly.newReader();
+    XMLReader reader = new LocalOnlyReader(false, uri);
     reader.setErrorHandler(FIRST_ERROR);
     reader.parse(LocalOnly.text(document, uri));
   }
 
-  private static void validateDocument(String path) throws SAXException, IOException {
-    String uri = LocalOnly.fileUri(path);
+  private static void validateDocument(String uri) throws SAXException, IOException {
     References references = References.of(uri);
     if (!references.doctype && !references.schemaHints) {
       throw new SAXException("The document references no DTD or XML Schema.");
     }
-    XMLReader reader = LocalOnly.newReader(references.doctype);
+    XMLReader reader = new LocalOnlyReader(references.doctype, null);
     reader.setErrorHandler(FIRST_ERROR);
     if (!references.schemaHints) {
       reader.parse(new InputSource(uri));
@@ -137,7 +139,7 @@ final class Validation {
 
     static References of(String uri) throws SAXException, IOException {
       References references = new References();
-      XMLReader reader = LocalOnly.newReader();
+      XMLReader reader = new LocalOnlyReader();
       // The grammar itself is not needed to find out whether there is one.
       reader.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);
       reader.setContentHandler(references);
