@@ -1,9 +1,11 @@
 #include "components/AutomationObjects.h"
 #include "components/AutomationServerConnection.h"
 #include "components/OutsideComponents.h"
+#include "core/DocumentLimits.h"
 #include "core/XercesPlatform.h"
 #include "engines/AltovaXMLValidator.h"
 #include "platform/Text.h"
+#include "tests/HostileDocuments.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +143,47 @@ TEST_F(AutomationServerTest, ValidatorKeepsTheEntityExpansionLimit) {
     EXPECT_FALSE(IsValid(Fixture(fixture), message));
     EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << ToUtf8(message);
   }
+}
+
+// The server bounds a document as the program does; the engine's pre-scan would stop these
+// first, so they go to the server straight.
+TEST_F(AutomationServerTest, ValidatorKeepsTheDocumentLimits) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZANTOR_BINARY_DIR) / "automation-document-limits";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "any.xsd")
+      << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'>"
+      << "<xs:complexType mixed='true'><xs:sequence>"
+      << "<xs:any processContents='skip' minOccurs='0' maxOccurs='unbounded'/>"
+      << "</xs:sequence></xs:complexType></xs:element></xs:schema>";
+  const std::string root = "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+                           "xsi:noNamespaceSchemaLocation='any.xsd'>";
+  const std::string entity_declaration =
+      "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r xmlns:xsi CDATA #IMPLIED "
+      "xsi:noNamespaceSchemaLocation CDATA #IMPLIED><!ENTITY e '" +
+      std::string(10000, 'x') + "'>]>";
+  const struct {
+    const char* file;
+    std::string document;
+    const char16_t* message;
+  } cases[] = {
+      {"depth.xml", root + hostile::Nested(kMaxElementDepth) + "</r>",
+       u"Depth limit exceeded: the elements are nested more than 10000 levels deep."},
+      {"attributes.xml", root + hostile::WithAttributes(kMaxAttributesPerElement + 1) + "</r>",
+       u"Attribute limit exceeded: an element has more than 10000 attributes."},
+      // 1,001 references of 10,000 characters, in a document far smaller than a tenth of that.
+      {"entity-expansion.xml", entity_declaration + root + hostile::Repeat("&e;", 1001) + "</r>",
+       u"Entity expansion limit exceeded: the entity references expand to more than 10000000 "
+       u"characters"},
+  };
+  for (const auto& hostile_case : cases) {
+    std::ofstream(folder / hostile_case.file) << hostile_case.document;
+    std::u16string message;
+    EXPECT_FALSE(IsValid((folder / hostile_case.file).u16string(), message)) << hostile_case.file;
+    EXPECT_NE(message.find(hostile_case.message), std::u16string::npos) << ToUtf8(message);
+  }
+  fs::remove_all(folder);
 }
 
 // The JDK's parser refuses names over 1,000 characters unless told otherwise; XML sets no limit.

@@ -37,7 +37,7 @@ import org.xml.sax.XMLReader;
  *
  * <p>The JDK's own parser is pinned with newDefaultInstance(), because Saxon's manifest puts
  * Xerces-J on the class path, which would otherwise take over; secure processing keeps the JDK's
- * entity expansion limits on.
+ * limits on, with the numbers of DocumentLimits.
  */
 final class LocalOnly {
   private LocalOnly() {}
@@ -292,10 +292,19 @@ final class LocalOnly {
     return systemId;
   }
 
+  /** A document given as text, which knows its size. */
+  static final class Text extends InputSource {
+    final long length;
+
+    Text(String content, String systemId) {
+      super(new StringReader(content));
+      setSystemId(systemId);
+      length = content.length();
+    }
+  }
+
   static InputSource text(String content, String systemId) {
-    InputSource source = new InputSource(new StringReader(content));
-    source.setSystemId(systemId);
-    return source;
+    return new Text(content, systemId);
   }
 
   static String currentDirectoryUri() {

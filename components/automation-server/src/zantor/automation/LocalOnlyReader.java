@@ -13,13 +13,15 @@ import org.xml.sax.helpers.XMLFilterImpl;
  * The reader of every document, DTD and stylesheet that the server parses, and the one that
  * Saxon makes (by class name) for source documents and stylesheets: the JDK's local-only reader,
  * keeping its rules even when Saxon or the schema validator installs an entity resolver of its
- * own. It refuses external entities and DTDs for untrusted input.
+ * own. It gives each document the expansion budget of its size, says in the program's words
+ * which limit a document passed, and refuses external entities and DTDs for untrusted input.
  */
 public final class LocalOnlyReader extends XMLFilterImpl implements EntityResolver2 {
   /** The one external file that untrusted input may read: the DTD that is itself checked. */
   private final Path grammarChecked;
 
   private Locator locator;
+  private int expansionBudget = DocumentLimits.EXPANSION_FLOOR;
 
   public LocalOnlyReader() {
     this(false, null);
@@ -33,6 +35,11 @@ public final class LocalOnlyReader extends XMLFilterImpl implements EntityResolv
 
   @Override
   public void parse(InputSource input) throws SAXException, IOException {
+    expansionBudget =
+        input instanceof LocalOnly.Text
+            ? DocumentLimits.expansionBudget(((LocalOnly.Text) input).length)
+            : DocumentLimits.expansionBudgetOfFile(input.getSystemId());
+    DocumentLimits.setExpansionBudget(getParent()::setProperty, expansionBudget);
     getParent().setFeature("http://xml.org/sax/features/use-entity-resolver2", UntrustedInput.SET);
     super.parse(input);
   }
@@ -68,5 +75,14 @@ public final class LocalOnlyReader extends XMLFilterImpl implements EntityResolv
   @Override
   public InputSource getExternalSubset(String name, String baseURI) {
     return null;
+  }
+
+  /** The JDK's limits end a parse with a fatal error. */
+  @Override
+  public void fatalError(SAXParseException error) throws SAXException {
+    SAXParseException reported = DocumentLimits.inProgramWords(error, expansionBudget);
+    super.fatalError(reported);
+    // The parser goes on to throw its own exception when the handler returns.
+    throw reported;
   }
 }

@@ -45,9 +45,10 @@ public final class Server {
 
   public static void main(String[] args) throws IOException {
     // XML sets no limit on the length of a name; the JDK's parser stops at 1,000 characters
-    // even with secure processing off. Its entity expansion limits stay as they are. (The
+    // even with secure processing off. Its count of entity expansions stays as it is. (The
     // documented "0 = no limit" makes this JDK refuse every name, hence the largest limit.)
     System.setProperty("jdk.xml.maxXMLNameLimit", String.valueOf(Integer.MAX_VALUE));
+    DocumentLimits.setDefaults();
     // Anything that a library prints to System.out would corrupt the protocol.
     OutputStream protocol = new FileOutputStream(FileDescriptor.out);
     System.setOut(System.err);

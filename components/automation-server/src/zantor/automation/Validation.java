@@ -28,25 +28,27 @@ final class Validation {
   /** Null when the file is valid; otherwise the message of its first error. */
   String validate(String path) {
     String uri = LocalOnly.fileUri(path);
+    // The schemas that a file names are bounded as the file itself.
+    int expansionBudget = DocumentLimits.expansionBudgetOfFile(uri);
     try {
       String name = path.toLowerCase(Locale.ROOT);
       if (name.endsWith(".xsd")) {
-        checkSchema(path);
+        checkSchema(path, expansionBudget);
       } else if (name.endsWith(".dtd")) {
         checkDTD(uri);
       } else {
-        validateDocument(uri);
+        validateDocument(uri, expansionBudget);
       }
       return null;
     } catch (SAXParseException error) {
-      return describe(error);
+      return describe(DocumentLimits.inProgramWords(error, expansionBudget));
     } catch (SAXException | IOException | RuntimeException error) {
       return messageOf(error);
     }
   }
 
-  private static void checkSchema(String path) throws SAXException {
-    newSchemaFactory().newSchema(new File(path));
+  private static void checkSchema(String path, int expansionBudget) throws SAXException {
+    newSchemaFactory(expansionBudget).newSchema(new File(path));
   }
 
   /**
@@ -60,7 +62,8 @@ final class Validation {
     reader.parse(LocalOnly.text(document, uri));
   }
 
-  private static void validateDocument(String uri) throws SAXException, IOException {
+  private static void validateDocument(String uri, int expansionBudget)
+      throws SAXException, IOException {
     References references = References.of(uri);
     if (!references.doctype && !references.schemaHints) {
       throw new SAXException("The document references no DTD or XML Schema.");
@@ -72,20 +75,22 @@ final class Validation {
       return;
     }
     // The schema comes from the document's own hints.
-    Schema schema = newSchemaFactory().newSchema();
+    Schema schema = newSchemaFactory(expansionBudget).newSchema();
     Validator validator = schema.newValidator();
     validator.setErrorHandler(FIRST_ERROR);
     validator.setResourceResolver(LocalOnly.SCHEMAS);
     validator.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "file");
     validator.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "file");
+    DocumentLimits.setExpansionBudget(validator::setProperty, expansionBudget);
     validator.validate(new SAXSource(reader, new InputSource(uri)));
   }
 
-  private static SchemaFactory newSchemaFactory() throws SAXException {
+  private static SchemaFactory newSchemaFactory(int expansionBudget) throws SAXException {
     SchemaFactory factory = SchemaFactory.newDefaultInstance();
     factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
     factory.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "file");
     factory.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "file");
+    DocumentLimits.setExpansionBudget(factory::setProperty, expansionBudget);
     factory.setErrorHandler(FIRST_ERROR);
     factory.setResourceResolver(LocalOnly.SCHEMAS);
     return factory;
