@@ -68,7 +68,10 @@ final class Validation {
     if (!references.doctype && !references.schemaHints) {
       throw new SAXException("The document references no DTD or XML Schema.");
     }
-    XMLReader reader = new LocalOnlyReader(references.doctype, null);
+    // With schema hints the schema decides; a document type declaration beside them supplies
+    // entities and defaults only, as in the program's own engine (an internal subset that
+    // declares just an entity must not make every element undeclared).
+    XMLReader reader = new LocalOnlyReader(references.doctype && !references.schemaHints, null);
     reader.setErrorHandler(FIRST_ERROR);
     if (!references.schemaHints) {
       reader.parse(new InputSource(uri));
