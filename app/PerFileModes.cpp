@@ -35,7 +35,6 @@ std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item
 std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& item) {
   auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
-  results->entries_are_copies = false;
   results->general = u"Unable to validate. The AltovaXML component is not available.\n";
   return results;
 }

@@ -1,5 +1,7 @@
 #include "core/ValidateResults.h"
 
+#include <algorithm>
+
 namespace zantor {
 
 namespace {
@@ -7,15 +9,8 @@ constexpr std::int32_t kWarningEntry = 1;
 constexpr std::int32_t kErrorEntry = 2;
 } // namespace
 
-unsigned LValidateResults::GetResultCount() const {
-  return static_cast<unsigned>(entries.size());
-}
-
-LValidateResultEntry* LValidateResults::GetResult(unsigned index) const {
-  if (index >= entries.size()) {
-    return nullptr;
-  }
-  return new LValidateResultEntry(*entries[index]);
+const LValidateResultEntry* LValidateResults::GetResult(unsigned index) const {
+  return index < entries.size() ? &entries[index] : nullptr;
 }
 
 std::unique_ptr<LValidateResults> LValidateResults::Clone() const {
@@ -29,10 +24,7 @@ std::unique_ptr<LValidateResults> LValidateResults::Clone() const {
   clone->path = path;
   clone->time = time;
   clone->general = general;
-  ForEachResult(*this, [&](const LValidateResultEntry& entry) {
-    clone->entries.push_back(std::make_unique<LValidateResultEntry>(entry));
-  });
-  clone->entries_are_copies = true;
+  clone->entries = entries;
   return clone;
 }
 
@@ -44,23 +36,17 @@ bool LValidateResults::FailedCheck() const {
     return true;
   }
   // The HTML checker never sets `done`: its errors and warnings alone tell that a page failed.
-  bool reported = false;
-  ForEachResult(*this, [&reported](const LValidateResultEntry& entry) {
-    reported = reported || entry.type == kWarningEntry || entry.type == kErrorEntry;
+  return std::ranges::any_of(entries, [](const LValidateResultEntry& entry) {
+    return entry.type == kWarningEntry || entry.type == kErrorEntry;
   });
-  return reported;
 }
 
 void ForEachResult(const LValidateResults& results,
                    const std::function<void(const LValidateResultEntry&)>& use,
                    std::int64_t limit) {
-  for (unsigned i = 0; i < results.GetResultCount() && (limit < 0 || i < limit); ++i) {
-    LValidateResultEntry* entry = results.GetResult(i);
-    if (entry == nullptr) {
-      continue;
-    }
-    std::unique_ptr<LValidateResultEntry> copy(results.entries_are_copies ? entry : nullptr);
-    use(*entry);
+  for (std::size_t i = 0;
+       i < results.entries.size() && (limit < 0 || i < static_cast<std::uint64_t>(limit)); ++i) {
+    use(results.entries[i]);
   }
 }
 

@@ -16,10 +16,19 @@ struct LValidateResultEntry {
   std::int32_t type = 0;
   std::u16string description;
   std::u16string xpath;
+
+  bool operator==(const LValidateResultEntry&) const = default;
 };
 
 // The record that every check of one file produces, whichever engine made it. Outputs read it
-// through the fields and the three virtual operations only.
+// through the fields and the entries only.
+//
+// The entries are plain values that the record owns, whichever engine filled them: GetResult
+// lends a pointer into the record and no caller ever deletes an entry. (The engines of old
+// handed out either such a pointer or a new copy for the caller to delete, told apart at run
+// time by an `entries_are_copies` flag; with values in one list that flag and the engines'
+// own entry lists are gone, and so are the count rules computed on demand: an engine appends
+// exactly the entries that its rule counts.)
 class LValidateResults {
 public:
   LValidateResults() = default;
@@ -27,12 +36,11 @@ public:
   LValidateResults(const LValidateResults&) = delete;
   LValidateResults& operator=(const LValidateResults&) = delete;
 
-  virtual unsigned GetResultCount() const;
-  // The entry at `index`, null at or above the count. With `entries_are_copies` the caller owns
-  // and deletes it; otherwise it points into this object. ForEachResult follows that contract.
-  virtual LValidateResultEntry* GetResult(unsigned index) const;
+  unsigned GetResultCount() const { return static_cast<unsigned>(entries.size()); }
+  // The entry at `index`, lent by the record; null at or above the count.
+  const LValidateResultEntry* GetResult(unsigned index) const;
   // A stand-alone plain record with the same fields and its own copy of every entry.
-  virtual std::unique_ptr<LValidateResults> Clone() const;
+  std::unique_ptr<LValidateResults> Clone() const;
 
   // The file failed its check: it is invalid, not well-formed, broke rules, drew errors or
   // warnings, or could not be checked for a reason the engine gave (an unreadable or malformed
@@ -50,13 +58,10 @@ public:
   std::u16string path;
   std::int64_t time = 0;
   std::u16string general;
-  std::vector<std::unique_ptr<LValidateResultEntry>> entries;
-  bool entries_are_copies = true;
+  std::vector<LValidateResultEntry> entries;
 };
 
-// The one way to read the entries of a results object: the count is asked again before each
-// index, null entries are skipped, copies are deleted after use. `limit` (when 0 or more) caps
-// the indexes visited; an index whose entry is null still counts.
+// Reads the entries in order; `limit` (when 0 or more) caps how many are read.
 void ForEachResult(const LValidateResults& results,
                    const std::function<void(const LValidateResultEntry&)>& use,
                    std::int64_t limit = -1);

@@ -5,21 +5,15 @@
 
 namespace zantor {
 
-// Results of the Xerces-C engine: the entries are built on demand from the record of the handler
-// that served the parse.
+// Results of the Xerces-C engine: the handler that serves the parse records the parser's messages
+// as the entries of this record.
 class LXercesValidateResults : public LValidateResults {
 public:
-  LXercesValidateResults() { entries_are_copies = true; }
-
-  unsigned GetResultCount() const override;
-  LValidateResultEntry* GetResult(unsigned index) const override;
-
-  // Makes the SAX handler's record the one the entries come from, and returns the handler.
-  SAXZantorErrorHandler& UseSAXHandler();
+  // The handler to install in the parser.
+  SAXZantorErrorHandler& UseSAXHandler() { return sax_handler; }
 
 private:
-  const ZantorErrorHandlerBase* active_record_ = nullptr;
-  SAXZantorErrorHandler sax_handler_;
+  SAXZantorErrorHandler sax_handler{entries};
 };
 
 } // namespace zantor

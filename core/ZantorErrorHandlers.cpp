@@ -12,15 +12,8 @@ using namespace xercesc;
 
 void ZantorErrorHandlerBase::Record(std::uint16_t severity, std::int32_t line, std::int32_t column,
                                     const XMLCh* message) {
-  severities.push_back(severity);
-  positions.emplace_back(line, column);
-  messages.push_back(TextOf(message));
-}
-
-void ZantorErrorHandlerBase::Clear() {
-  severities.clear();
-  positions.clear();
-  messages.clear();
+  const std::int32_t type = severity == 1 ? 1 : (severity == 2 || severity == 3) ? 2 : 0;
+  record.push_back({line, column, type, TextOf(message), {}});
 }
 
 namespace {

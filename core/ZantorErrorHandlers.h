@@ -1,29 +1,34 @@
 #pragma once
 
+#include "core/ValidateResults.h"
+
 #include <cstdint>
-#include <string>
-#include <utility>
 #include <vector>
 #include <xercesc/dom/DOMErrorHandler.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 
 namespace zantor {
 
-// The messages of one parse: severity (1 warning, 2 error, 3 fatal error), position (line,
-// column) and text, growing together.
-struct ZantorErrorHandlerBase {
-  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message);
-  void Clear();
+// Records the messages of a parse as result entries of a list that the handler's owner keeps (a
+// results record): a warning (severity 1) as a warning, an error or a fatal error (2, 3) as an
+// error, anything else undefined.
+class ZantorErrorHandlerBase {
+public:
+  explicit ZantorErrorHandlerBase(std::vector<LValidateResultEntry>& record) : record(record) {}
 
-  std::vector<std::uint16_t> severities;
-  std::vector<std::pair<std::int32_t, std::int32_t>> positions;
-  std::vector<std::u16string> messages;
+  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message);
+  void Clear() { record.clear(); }
+
+private:
+  std::vector<LValidateResultEntry>& record;
 };
 
 // Collects the parser's messages and never throws, so the parser goes on after errors as far as
 // Xerces-C itself can.
 class SAXZantorErrorHandler : public xercesc::ErrorHandler, public ZantorErrorHandlerBase {
 public:
+  using ZantorErrorHandlerBase::ZantorErrorHandlerBase;
+
   void warning(const xercesc::SAXParseException& exception) override;
   void error(const xercesc::SAXParseException& exception) override;
   void fatalError(const xercesc::SAXParseException& exception) override;
@@ -33,6 +38,8 @@ public:
 // The same record for DOM-level error reporting; no parse of the engine installs it.
 class DOMZantorErrorHandler : public xercesc::DOMErrorHandler, public ZantorErrorHandlerBase {
 public:
+  using ZantorErrorHandlerBase::ZantorErrorHandlerBase;
+
   bool handleError(const xercesc::DOMError& error) override;
 };
 

@@ -46,10 +46,6 @@ LCSEHTMLValidateResults::~LCSEHTMLValidateResults() {
   }
 }
 
-LValidateResultEntry* LCSEHTMLValidateResults::GetResult(unsigned index) const {
-  return index < entries.size() ? entries[index].get() : nullptr;
-}
-
 LCSEHTMLValidator::~LCSEHTMLValidator() {
   if (configuration_handle_ != 0) {
     FreeHandle(configuration_handle_);
@@ -89,13 +85,13 @@ std::unique_ptr<LValidateResults> LCSEHTMLValidator::Validate(const LValidationI
   const std::int32_t handle = results->results_handle;
   const std::int32_t count = library.CSEGetIntegerEZ(handle, kMessageCountValue);
   for (std::int32_t i = 1; i <= count; ++i) {
-    auto entry = std::make_unique<LValidateResultEntry>();
+    LValidateResultEntry entry;
     // A library that has no text for a message gives a null pointer: the entry has no text.
     const char16_t* text = library.CSEGetString2W(handle, kMessageTextValue, i);
-    entry->description = text != nullptr ? text : u"";
-    entry->type = EntryType(library.CSEGetInteger2EZ(handle, kMessageTypeValue, i));
-    entry->line = library.CSEGetInteger2EZ(handle, kMessageLineValue, i);
-    entry->column = library.CSEGetInteger2EZ(handle, kMessageColumnValue, i);
+    entry.description = text != nullptr ? text : u"";
+    entry.type = EntryType(library.CSEGetInteger2EZ(handle, kMessageTypeValue, i));
+    entry.line = library.CSEGetInteger2EZ(handle, kMessageLineValue, i);
+    entry.column = library.CSEGetInteger2EZ(handle, kMessageColumnValue, i);
     results->entries.push_back(std::move(entry));
   }
 

@@ -10,14 +10,11 @@
 // the job and turns the library's messages into result entries.
 namespace zantor {
 
-// The entries belong to the results object (the caller reads pointers into it), and so does the
-// library's results handle, which is freed with the object.
+// The library's results handle belongs to the results object and is freed with it.
 class LCSEHTMLValidateResults : public LValidateResults {
 public:
-  LCSEHTMLValidateResults() { entries_are_copies = false; }
+  LCSEHTMLValidateResults() = default;
   ~LCSEHTMLValidateResults() override;
-
-  LValidateResultEntry* GetResult(unsigned index) const override;
 
   std::int32_t results_handle = 0;
 };

@@ -19,21 +19,12 @@ std::u16string StatusText(LComStatus status) {
 }
 } // namespace
 
-unsigned LMSXMLValidateResults::GetResultCount() const {
-  return has_error ? 1 : 0;
-}
-
-LValidateResultEntry* LMSXMLValidateResults::GetResult(unsigned index) const {
-  return index < GetResultCount() ? new LValidateResultEntry(entry) : nullptr;
-}
-
 LMSXMLValidator::LMSXMLValidator() : document_(CreateMSXMLDocument()) {}
 
 std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationItem& item) {
-  auto results = std::make_unique<LMSXMLValidateResults>();
+  auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
   ScanReference(*results);
-  results->has_error = false;
   if (!document_) {
     results->done = false;
     results->general = u"MSXML is not available!";
@@ -68,15 +59,13 @@ std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationIte
     results->valid = true;
   } else {
     results->valid = false;
-    results->has_error = true;
     std::u16string reason;
     std::u16string source_text;
     if (parse_error) {
       parse_error->GetReason(reason);
       parse_error->GetSrcText(source_text);
     }
-    results->entry.type = 2;
-    results->entry.description = u"Reason: " + reason + u"\nSource: " + source_text;
+    results->entries.push_back({0, 0, 2, u"Reason: " + reason + u"\nSource: " + source_text, {}});
   }
   return results;
 }

@@ -7,23 +7,13 @@
 
 namespace zantor {
 
-// At most one entry: the load error of an invalid document.
-class LMSXMLValidateResults : public LValidateResults {
-public:
-  unsigned GetResultCount() const override;
-  LValidateResultEntry* GetResult(unsigned index) const override;
-
-  LValidateResultEntry entry;
-  bool has_error = false;
-};
-
 // Validates a file by loading it into an MSXML DOM document with validation on and reading the
 // document's parse error. One document object serves every file of the engine object.
 class LMSXMLValidator : public LValidatorBase {
 public:
   LMSXMLValidator();
 
-  // Reads only the item's path.
+  // Reads only the item's path. At most one entry: the load error of an invalid document.
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:

@@ -47,18 +47,11 @@ std::size_t DescriptionStart(std::u16string_view segment) {
   return static_cast<std::size_t>(std::max(return_at, feed_at) + 1);
 }
 
-std::unique_ptr<LValidateResultEntry> MakeEntry(std::int32_t type, std::u16string description) {
-  auto entry = std::make_unique<LValidateResultEntry>();
-  entry->type = type;
-  entry->description = std::move(description);
-  return entry;
+LValidateResultEntry MakeEntry(std::int32_t type, std::u16string description) {
+  return {0, 0, type, std::move(description), {}};
 }
 
 } // namespace
-
-LValidateResultEntry* LSaxonValidateResults::GetResult(unsigned index) const {
-  return index < entries.size() ? entries[index].get() : nullptr;
-}
 
 void LSaxonValidateResults::ReadOutput(const LProcessResult& run) {
   ReadFindings(run);
@@ -104,8 +97,8 @@ void LSaxonValidateResults::ReadFindings(const LProcessResult& run) {
     const std::size_t end = next == std::u16string_view::npos ? text.size() - 1 : next;
     const std::u16string_view segment = text.substr(marker, end - marker);
     auto entry = MakeEntry(kErrorType, std::u16string(segment.substr(DescriptionStart(segment))));
-    entry->line = NumberAfter(segment, kLineMark);
-    entry->column = NumberAfter(segment, kColumnMark);
+    entry.line = NumberAfter(segment, kLineMark);
+    entry.column = NumberAfter(segment, kColumnMark);
     entries.push_back(std::move(entry));
     marker = next;
   }

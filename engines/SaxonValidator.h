@@ -9,14 +9,9 @@
 
 namespace zantor {
 
-// The results of one Saxon run: the entries read from what the validator printed. The entries
-// belong to this object; GetResult hands out pointers into it.
+// The results of one Saxon run: the entries read from what the validator printed.
 class LSaxonValidateResults : public LValidateResults {
 public:
-  LSaxonValidateResults() { entries_are_copies = false; }
-
-  LValidateResultEntry* GetResult(unsigned index) const override;
-
   // Reads the output of a finished validator run into `output` and the entries; its exit status
   // tells a failed run that printed no error from a clean one. An output that the runner cut is
   // said so in `general`.

@@ -69,14 +69,6 @@ bool Transcode(const std::u16string& text, const std::u16string& encoding, std::
 
 } // namespace
 
-unsigned LSchematronXSL_AltovaXMLResults::GetResultCount() const {
-  return static_cast<unsigned>(entries.size());
-}
-
-LValidateResultEntry* LSchematronXSL_AltovaXMLResults::GetResult(unsigned index) const {
-  return index < entries.size() ? entries[index].get() : nullptr;
-}
-
 LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication> application,
                                                    const LSchematronSettings& settings)
     : application_(std::move(application)), settings_(settings) {}
@@ -109,7 +101,7 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
   if (!application_) {
     return nullptr;
   }
-  auto results = std::make_unique<LSchematronXSL_AltovaXMLResults>();
+  auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
   if (EffectiveSchema().empty()) {
     const bool found = FindSchemaFromDocument(item.path, results->general);
@@ -269,10 +261,7 @@ void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
   while (!text.empty()) {
     const auto found = text.find(separator);
     if (found != 0) {
-      auto entry = std::make_unique<LValidateResultEntry>();
-      entry->type = 2;
-      entry->description = Trim(text.substr(0, found));
-      results.entries.push_back(std::move(entry));
+      results.entries.push_back({0, 0, 2, std::u16string(Trim(text.substr(0, found))), {}});
     }
     if (found == std::u16string_view::npos) {
       break;

@@ -10,15 +10,6 @@
 
 namespace zantor {
 
-// The results of one Schematron check: one error entry per message of the compiled schema.
-class LSchematronXSL_AltovaXMLResults : public LValidateResults {
-public:
-  LSchematronXSL_AltovaXMLResults() { entries_are_copies = false; }
-
-  unsigned GetResultCount() const override;
-  LValidateResultEntry* GetResult(unsigned index) const override;
-};
-
 // Checks documents against a Schematron schema: the schema is compiled to XSLT by an
 // implementation stylesheet (ISO or 1.5, optionally after a pre-process stylesheet) and the
 // compiled stylesheet is applied to each document by the AltovaXML XSLT 2.0 processor; every

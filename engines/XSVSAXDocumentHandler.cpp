@@ -37,10 +37,11 @@ void LXSVSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const
     results_.valid = assessed && instance_errors == 0;
   } else if (qname == kErrorElement) {
     in_error_ = true;
-    entry_ = std::make_unique<LValidateResultEntry>();
-    entry_->type = kErrorType;
-    entry_->line = NumberAttribute(attributes, u"line", 0);
-    entry_->column = NumberAttribute(attributes, u"char", 0);
+    entry_ = LValidateResultEntry{NumberAttribute(attributes, u"line", 0),
+                                  NumberAttribute(attributes, u"char", 0),
+                                  kErrorType,
+                                  {},
+                                  {}};
   }
 }
 
@@ -68,9 +69,10 @@ void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
     return;
   }
   in_error_ = false;
-  if (entry_ != nullptr) {
+  if (entry_) {
     entry_->description = std::move(text_);
-    results_.entries.push_back(std::move(entry_));
+    results_.entries.push_back(std::move(*entry_));
+    entry_.reset();
   }
   text_.clear();
 }

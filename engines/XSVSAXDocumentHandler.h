@@ -2,7 +2,7 @@
 
 #include "core/ValidateResults.h"
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
@@ -24,7 +24,8 @@ public:
 private:
   LValidateResults& results_;
   bool in_error_ = false;
-  std::unique_ptr<LValidateResultEntry> entry_;
+  // The entry of the open "invalid" element.
+  std::optional<LValidateResultEntry> entry_;
   std::u16string text_;
 };
 

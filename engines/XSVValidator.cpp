@@ -63,10 +63,6 @@ void ReadLog(const std::u16string& log_path, LValidateResults& results) {
 
 } // namespace
 
-LValidateResultEntry* LXSVValidateResults::GetResult(unsigned index) const {
-  return index < entries.size() ? entries[index].get() : nullptr;
-}
-
 LXSVValidator::LXSVValidator(std::u16string log_folder, std::u16string xsv_folder)
     : log_folder_(std::move(log_folder)), xsv_folder_(std::move(xsv_folder)) {}
 
@@ -83,7 +79,7 @@ std::u16string LXSVValidator::LogPath(const std::u16string& path) {
 }
 
 std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidationItem& item) {
-  auto results = std::make_unique<LXSVValidateResults>();
+  auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
   if (!ScanReference(*results)) {
     return results;

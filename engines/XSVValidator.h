@@ -8,15 +8,6 @@
 
 namespace zantor {
 
-// The results of one XSV run: the entries read from its log. The entries belong to this object;
-// GetResult hands out pointers into it.
-class LXSVValidateResults : public LValidateResults {
-public:
-  LXSVValidateResults() { entries_are_copies = false; }
-
-  LValidateResultEntry* GetResult(unsigned index) const override;
-};
-
 // Validates with the XSV program, `xsv` in the XSV folder, which writes its findings to an XML log
 // in the log folder; the log is read back for the results and left in place.
 class LXSVValidator : public LValidatorBase {

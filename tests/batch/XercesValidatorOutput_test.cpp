@@ -65,8 +65,8 @@ protected:
     results->path = u"a.xml";
     results->done = true;
     for (int i = 0; i < count; ++i) {
-      results->entries.push_back(std::make_unique<LValidateResultEntry>(LValidateResultEntry{
-          i + 1, -1, i == 0 ? 3 : 2, i == 1 ? u"" : u"message & <text>", u""}));
+      results->entries.push_back(
+          {i + 1, -1, i == 0 ? 3 : 2, i == 1 ? u"" : u"message & <text>", u""});
     }
     return results;
   }
@@ -184,8 +184,8 @@ TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
   auto results = ResultsWithEntries(1);
   results->path = u"docs/ctl\u0001name.xml";
   results->general = u"bell\u0007";
-  results->entries[0]->description = u"half \xD800 a pair";
-  results->entries[0]->xpath = u"/a[\uFFFF]";
+  results->entries[0].description = u"half \xD800 a pair";
+  results->entries[0].xpath = u"/a[\uFFFF]";
   output->WriteResult(*results);
   std::string bytes;
   ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));
@@ -197,7 +197,7 @@ TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
 TEST_F(LogWriting, ADescriptionQuotingTheEndOfACDATASectionReadsBackWhole) {
   output->BeginUnit(unit);
   auto results = ResultsWithEntries(1);
-  results->entries[0]->description = u"value 'a]]>b]]>' does not match";
+  results->entries[0].description = u"value 'a]]>b]]>' does not match";
   output->WriteResult(*results);
   std::string bytes;
   ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));

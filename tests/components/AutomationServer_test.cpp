@@ -84,7 +84,7 @@ TEST_P(AutomationServerValidation, GivesTheVerdictAndTheFirstError) {
   EXPECT_EQ(results->valid, GetParam().valid);
   if (!GetParam().valid) {
     ASSERT_EQ(results->GetResultCount(), 1u);
-    std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+    const LValidateResultEntry* entry = results->GetResult(0);
     EXPECT_EQ(entry->type, 2);
     EXPECT_NE(entry->description.find(GetParam().message_part), std::u16string::npos)
         << ToUtf8(entry->description);

@@ -41,7 +41,7 @@ TEST(MSXMLValidation, InstalledDocumentDecidesValidity) {
     EXPECT_EQ(results->general, u"") << check.file;
     ASSERT_EQ(results->GetResultCount(), check.description != nullptr ? 1u : 0u) << check.file;
     if (check.description != nullptr) {
-      const std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+      const LValidateResultEntry* entry = results->GetResult(0);
       EXPECT_EQ(entry->type, 2) << check.file;
       EXPECT_EQ(entry->description, check.description) << check.file;
     }

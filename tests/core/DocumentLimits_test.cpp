@@ -61,21 +61,22 @@ protected:
   // with its message, and the parser serves the next document as usual.
   template <class Parser> void ExpectLimitThenGoodParse() {
     Parser parser;
-    SAXZantorErrorHandler handler;
+    std::vector<LValidateResultEntry> messages;
+    SAXZantorErrorHandler handler(messages);
     parser.setErrorHandler(&handler);
     parser.parse(Path("document.xml").c_str());
     if (GetParam().limit == nullptr) {
-      EXPECT_TRUE(handler.messages.empty()) << ToUtf8(handler.messages.front());
+      EXPECT_TRUE(messages.empty()) << ToUtf8(messages.front().description);
     } else {
-      ASSERT_EQ(handler.messages.size(), 1u);
-      EXPECT_EQ(handler.severities.front(), 3);
-      EXPECT_TRUE(handler.messages.front().starts_with(GetParam().limit))
-          << ToUtf8(handler.messages.front());
-      EXPECT_GT(handler.positions.front().first, 0);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages.front().type, 2);
+      EXPECT_TRUE(messages.front().description.starts_with(GetParam().limit))
+          << ToUtf8(messages.front().description);
+      EXPECT_GT(messages.front().line, 0);
     }
     handler.Clear();
     parser.parse(Path("good.xml").c_str());
-    EXPECT_TRUE(handler.messages.empty());
+    EXPECT_TRUE(messages.empty());
   }
 
   fs::path folder_;
@@ -140,7 +141,7 @@ TEST(DocumentLimits, TheValidatingEngineStopsAnExpansionThatThePreScanCannotSee)
     EXPECT_TRUE(results->done);
     EXPECT_FALSE(results->valid);
     ASSERT_EQ(results->GetResultCount(), 1u);
-    const std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+    const LValidateResultEntry* entry = results->GetResult(0);
     EXPECT_TRUE(entry->description.starts_with(u"Entity expansion limit exceeded"));
     EXPECT_EQ(entry->line, 1);
   }

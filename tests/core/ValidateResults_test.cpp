@@ -1,64 +1,47 @@
 #include "core/ValidateResults.h"
+#include "core/XercesValidateResults.h"
 
 #include <gtest/gtest.h>
 
 namespace zantor {
 namespace {
 
-// Hands out pointers into itself, as the engines with their own entry lists do.
-class BorrowedEntryResults : public LValidateResults {
-public:
-  BorrowedEntryResults() { entries_are_copies = false; }
-  unsigned GetResultCount() const override { return static_cast<unsigned>(own.size()); }
-  LValidateResultEntry* GetResult(unsigned index) const override {
-    return index < own.size() ? own[index].get() : nullptr;
-  }
-  std::vector<std::unique_ptr<LValidateResultEntry>> own;
-};
-
 TEST(ValidateResults, EmptyRecordHasNoEntries) {
   LValidateResults results;
   EXPECT_EQ(results.GetResultCount(), 0u);
   EXPECT_EQ(results.GetResult(0), nullptr);
-  EXPECT_TRUE(results.entries_are_copies);
 }
 
-TEST(ValidateResults, GetResultAtCountIsNullAndBelowIsACopy) {
+TEST(ValidateResults, GetResultLendsTheEntryBelowTheCountAndNullAtIt) {
   LValidateResults results;
-  results.entries.push_back(
-      std::make_unique<LValidateResultEntry>(LValidateResultEntry{3, 4, 2, u"bad", u""}));
+  results.entries.push_back({3, 4, 2, u"bad", u""});
+  EXPECT_EQ(results.GetResult(0), &results.entries[0]);
   EXPECT_EQ(results.GetResult(1), nullptr);
-  std::unique_ptr<LValidateResultEntry> copy(results.GetResult(0));
-  ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy.get(), results.entries[0].get());
-  EXPECT_EQ(copy->description, u"bad");
 }
 
-TEST(ValidateResults, CloneOfBorrowedEntriesOutlivesTheSource) {
-  auto source = std::make_unique<BorrowedEntryResults>();
+// A record of a subclass (here one whose entries a parser's handler filled) clones into a plain
+// record that keeps its entries after the source is gone.
+TEST(ValidateResults, CloneOutlivesItsSource) {
+  auto source = std::make_unique<LXercesValidateResults>();
   source->path = u"a.xml";
   source->done = true;
   source->general = u"msg";
   source->time = 42;
-  source->own.push_back(
-      std::make_unique<LValidateResultEntry>(LValidateResultEntry{1, 2, 1, u"w", u"/a"}));
+  source->UseSAXHandler().Record(1, 1, 2, u"w");
   auto clone = source->Clone();
   source.reset();
-  ASSERT_EQ(clone->GetResultCount(), 1u);
-  EXPECT_TRUE(clone->entries_are_copies);
   EXPECT_EQ(clone->path, u"a.xml");
   EXPECT_TRUE(clone->done);
+  EXPECT_EQ(clone->general, u"msg");
   EXPECT_EQ(clone->time, 42);
-  std::unique_ptr<LValidateResultEntry> entry(clone->GetResult(0));
-  EXPECT_EQ(entry->description, u"w");
-  EXPECT_EQ(entry->xpath, u"/a");
+  ASSERT_EQ(clone->GetResultCount(), 1u);
+  EXPECT_EQ(*clone->GetResult(0), (LValidateResultEntry{1, 2, 1, u"w", u""}));
 }
 
-TEST(ValidateResults, ForEachResultHonoursTheLimitAndSkipsNothingElse) {
+TEST(ValidateResults, ForEachResultHonoursTheLimit) {
   LValidateResults results;
   for (int i = 0; i < 5; ++i) {
-    results.entries.push_back(
-        std::make_unique<LValidateResultEntry>(LValidateResultEntry{i, 0, 2, u"", u""}));
+    results.entries.push_back({i, 0, 2, u"", u""});
   }
   for (auto [limit, expected] : {std::pair{-1, 5}, {0, 0}, {2, 2}, {9, 5}}) {
     int seen = 0;
@@ -69,8 +52,7 @@ TEST(ValidateResults, ForEachResultHonoursTheLimitAndSkipsNothingElse) {
 }
 
 void AddEntryOfType(LValidateResults& results, std::int32_t type) {
-  results.entries.push_back(std::make_unique<LValidateResultEntry>());
-  results.entries.back()->type = type;
+  results.entries.push_back({0, 0, type, u"", u""});
 }
 
 TEST(ValidateResults, FailedCheckTellsFailuresFromFilesThatPassedOrNameNoGrammar) {

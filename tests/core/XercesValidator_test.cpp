@@ -66,7 +66,7 @@ TEST(XercesValidator, AWarningMakesTheFileInvalid) {
   item.path = Validation("warning-dtd.xml");
   auto results = ValidateOnce(true, item);
   ASSERT_EQ(results->GetResultCount(), 1u);
-  std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+  const LValidateResultEntry* entry = results->GetResult(0);
   EXPECT_EQ(entry->type, 1);
   EXPECT_TRUE(results->done);
   EXPECT_FALSE(results->valid);
@@ -90,7 +90,7 @@ TEST(XercesValidator, AFatalErrorDuringValidationIsAnErrorEntryOfADoneCheck) {
     auto results = ValidateOnce(sax_mode, item);
     EXPECT_TRUE(results->done);
     EXPECT_FALSE(results->valid);
-    std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+    const LValidateResultEntry* entry = results->GetResult(0);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->type, 2);
     EXPECT_GT(entry->line, 0);

@@ -97,13 +97,12 @@ TEST_F(AltovaXMLValidatorTest, InvalidDocumentYieldsOneErrorWithTheServersMessag
   EXPECT_FALSE(results->valid);
   EXPECT_TRUE(results->schema_dtd_ref);
   ASSERT_EQ(results->GetResultCount(), 1u);
-  std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+  const LValidateResultEntry* entry = results->GetResult(0);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->type, 2);
   EXPECT_EQ(entry->line, 0);
   EXPECT_EQ(entry->column, 0);
   EXPECT_EQ(entry->description, server.message);
-  EXPECT_TRUE(results->entries_are_copies);
 }
 
 // Without an answer from the server there is no verdict: done stays false and the file yields
@@ -131,7 +130,7 @@ TEST_P(AltovaXMLValidatorNoVerdict, LeavesTheFileUnchecked) {
   EXPECT_FALSE(results->valid);
   EXPECT_EQ(results->general, GetParam().general);
   ASSERT_EQ(results->GetResultCount(), 1u);
-  std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+  const LValidateResultEntry* entry = results->GetResult(0);
   EXPECT_EQ(entry->type, 0);
   EXPECT_EQ(entry->description, u"");
 }

@@ -146,7 +146,6 @@ TEST_F(CSEHTMLValidatorWithFake, EntriesBelongToTheResults) {
   validator.Prepare();
   auto results = Check(validator, u"every-type.html");
   ASSERT_NE(results, nullptr);
-  EXPECT_FALSE(results->entries_are_copies);
   EXPECT_EQ(results->GetResultCount(), 4u);
   EXPECT_EQ(results->GetResult(0), results->GetResult(0));
   EXPECT_EQ(results->GetResult(4), nullptr);

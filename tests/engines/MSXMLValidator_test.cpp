@@ -126,9 +126,8 @@ TEST_F(MSXMLValidatorTest, InvalidDocumentHasOneEntryOfReasonAndSource) {
   const auto results = validator.Validate(Item("schema-reference.xml"));
   EXPECT_TRUE(results->done);
   EXPECT_FALSE(results->valid);
-  EXPECT_TRUE(results->entries_are_copies);
   ASSERT_EQ(results->GetResultCount(), 1u);
-  const std::unique_ptr<LValidateResultEntry> entry(results->GetResult(0));
+  const LValidateResultEntry* entry = results->GetResult(0);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->type, 2);
   EXPECT_EQ(entry->line, 0);

@@ -48,7 +48,6 @@ TEST_P(SaxonOutput, IsReadIntoEntries) {
   EXPECT_EQ(results.done, test.done);
   EXPECT_EQ(results.valid, test.valid);
   EXPECT_EQ(results.general, test.general);
-  EXPECT_FALSE(results.entries_are_copies);
   ExpectEntries(results, test.entries);
 }
 

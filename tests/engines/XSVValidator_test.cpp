@@ -29,7 +29,6 @@ protected:
     EXPECT_TRUE(validator.Prepare());
     auto results = validator.Validate(Item(path, timeout));
     EXPECT_EQ(results->path, path);
-    EXPECT_FALSE(results->entries_are_copies);
     return results;
   }
 
