@@ -2,6 +2,7 @@
 
 #include "app/ExitCode.h"
 #include "app/RegistrySettings.h"
+#include "batch/BatchEnvironment.h"
 #include "batch/BatchSettings.h"
 #include "batch/BatchValidation.h"
 #include "batch/XercesValidatorOutput.h"
@@ -92,6 +93,33 @@ bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& fin
   return final_write && output.GetFailedWrites().empty();
 }
 
+// The CSE HTML Validator library that the program's own registry value names, else the one that
+// the validator's installation records.
+std::u16string CSEHTMLLibraryPath() {
+  std::u16string path;
+  if (const auto key = OpenUserKey(u"Software\\Zantorix")) {
+    ReadRegistryText(*key, u"CSEHTMLValDLLPath", path);
+  }
+  return path.empty() ? DefaultCSEHTMLLibraryPath() : path;
+}
+
+// Checks the units' files with the engines they name. The environment of the engines lives for
+// this run alone: the programs it holds (the automation server, the HTML checker library) are
+// done with when the log task runs.
+void RunUnits(LBatchValidation& batch, const LBatchSettings& settings, LValidatorOutputBase& output,
+              const LRegistrySettings& registry) {
+  const LBatchEnvironment environment{
+      .work_folder = PrepareWorkFolder(),
+      .xsv_folder = registry.xsv_folder,
+      .schematron = registry.schematron,
+      .schematron_transform_from_disk = registry.schematron_transform_from_disk,
+      .html_checker = std::make_shared<const LCSEHTMLLibrary>(CSEHTMLLibraryPath()),
+      .xmlspy = nullptr,
+      .altovaxml = {},
+  };
+  batch.Run(settings, &output, environment);
+}
+
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
@@ -120,11 +148,7 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   const bool in_place_told = log_file->WritesInPlace();
   LTaskEngine task_engine;
   LBatchValidation batch(&task_engine);
-  batch.SetWorkFolder(PrepareWorkFolder());
-  batch.SetXSVFolder(registry.xsv_folder);
-
-  batch.Run(settings, &output, nullptr, registry.schematron,
-            registry.schematron_transform_from_disk);
+  RunUnits(batch, settings, output, registry);
   // The log task may read the log document: it runs on the finished one.
   const bool log_written =
       ReportLogWrites(output, output.WriteFinalDocument(log_path), log_path, in_place_told);
@@ -144,16 +168,6 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   }
   return ChecksExitCode(batch.GetFailedFileCount() > 0,
                         settings.GetExitOnFailure() || ExitOnFailureRequested());
-}
-
-// The CSE HTML Validator library that the program's own registry value names, else the one that
-// the validator's installation records.
-std::u16string CSEHTMLLibraryPath() {
-  std::u16string path;
-  if (const auto key = OpenUserKey(u"Software\\Zantorix")) {
-    ReadRegistryText(*key, u"CSEHTMLValDLLPath", path);
-  }
-  return path.empty() ? DefaultCSEHTMLLibraryPath() : path;
 }
 
 } // namespace
@@ -184,8 +198,6 @@ int RunBatchMode(const std::u16string& settings_argument) {
   registry.SetKeyPath(u"Software\\Zantorix");
   registry.Read();
   registry.UseBundledSchematronStylesheets();
-  // Loaded for the whole batch and freed on every way out, after everything that uses it.
-  const LCSEHTMLLibrary cse_html_library(CSEHTMLLibraryPath());
   // A settings file that exists but cannot be read is a failure, not a quiet success.
   if (!CanReadWholeFile(settings_path)) {
     WriteError(u"Error: Unable to read the settings xml file " + settings_path + u"\n");

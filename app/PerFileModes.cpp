@@ -93,11 +93,8 @@ int PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&))
 
 int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
-  // One AltovaXML application serves the whole run. It is created when the first file is routed
-  // to it, not before: its server is a Java process, and most runs never need it.
-  bool altovaxml_created = false;
-  LComRef<IAltovaXMLApplication> altovaxml;
   LResultList list;
+  const LSharedAltovaXMLApplication altovaxml;
   for (const auto& file : files) {
     LValidationItem item;
     item.path = file;
@@ -107,20 +104,14 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
       Keep(ValidateWithXerces(item), list, info.scan_failure);
       continue;
     }
-    if (!altovaxml_created) {
-      altovaxml = CreateAltovaXMLApplication();
-      altovaxml_created = true;
-    }
-    if (altovaxml) {
-      LAltovaXMLValidator engine(altovaxml);
+    if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
+      LAltovaXMLValidator engine(application);
       Keep(engine.Validate(item), list, info.scan_failure);
     } else {
       Keep(AltovaXMLNotAvailable(item), list, info.scan_failure);
     }
   }
-  const int exit_code = PrintLines(list, ValidationStatus);
-  altovaxml.Reset();
-  return exit_code;
+  return PrintLines(list, ValidationStatus);
 }
 
 int RunWellFormedFiles(const std::vector<std::u16string>& files) {

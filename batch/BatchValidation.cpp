@@ -1,5 +1,6 @@
 #include "batch/BatchValidation.h"
 
+#include "batch/EngineTable.h"
 #include "batch/FileWalkerFolder.h"
 #include "batch/FileWalkerXMLSpyProject.h"
 #include "batch/ValidationBatchUnit.h"
@@ -61,12 +62,8 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
 }
 
 void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
-                           LComRef<IXMLSpyApplication> xmlspy,
-                           const LSchematronSettings& schematron,
-                           bool schematron_transform_from_disk) {
+                           const LBatchEnvironment& environment) {
   failed_file_count = 0;
-  LEngineContext context{xsv_folder, work_folder, schematron, schematron_transform_from_disk,
-                         nullptr};
   for (const auto& unit : settings.GetUnits()) {
     if (!unit || (unit->GetKind() & LBatchUnit::kValidationUnit) == 0) {
       continue;
@@ -75,7 +72,7 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       output->BeginUnit(*unit);
     }
     const auto& validation_unit = static_cast<const LValidationBatchUnit&>(*unit);
-    std::unique_ptr<LValidatorBase> engine = CreateEngine(validation_unit, context);
+    std::unique_ptr<LValidatorBase> engine = CreateEngine(validation_unit, environment);
     if (!engine) {
       continue;
     }
@@ -88,7 +85,7 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
     }
     if (const LBatchXMLSpyProjectSettings* project = unit->GetXMLSpyProjectSettings()) {
       // The unit's own starting path is not used: every file of the visited folders counts.
-      LFileWalkerXMLSpyProject walker(xmlspy);
+      LFileWalkerXMLSpyProject walker(environment.xmlspy);
       walker.SetStartingPath(u"\\");
       walker.SetSubfolders(project->subfolders);
       failed_file_count += WalkSource(walker, *unit, engine.get(), output, settings);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "batch/BatchEnvironment.h"
 #include "batch/BatchSettings.h"
-#include "batch/EngineTable.h"
 #include "batch/FileWalkerBase.h"
 #include "batch/ValidatorOutputBase.h"
-#include "batch/XMLSpyAutomation.h"
 #include "core/ValidatorBase.h"
 #include "tasks/TaskEngine.h"
 
@@ -39,15 +38,11 @@ public:
   explicit LBatchValidation(LTaskEngine* task_engine) : task_engine(task_engine) {}
   virtual ~LBatchValidation() = default;
 
-  void SetXSVFolder(const std::u16string& folder) { xsv_folder = folder; }
-  void SetWorkFolder(const std::u16string& folder) { work_folder = folder; }
-
-  // Checks the files of every unit and hands their results to `output`. The log task is left to
-  // RunLogTask, so that the caller can write the finished log document first: a task that reads
-  // the log must find every file in it.
+  // Checks the files of every unit, each with the engine it names made over the environment, and
+  // hands their results to `output`. The log task is left to RunLogTask, so that the caller can
+  // write the finished log document first: a task that reads the log must find every file in it.
   void Run(const LBatchSettings& settings, LValidatorOutputBase* output,
-           LComRef<IXMLSpyApplication> xmlspy, const LSchematronSettings& schematron,
-           bool schematron_transform_from_disk);
+           const LBatchEnvironment& environment);
   // Runs the settings' log task, if any. False when it failed; its reason is then the error text.
   bool RunLogTask(const LBatchSettings& settings);
   const std::u16string& GetErrorText() const { return error_text; }
@@ -55,8 +50,6 @@ public:
   std::uint64_t GetFailedFileCount() const { return failed_file_count; }
 
 private:
-  std::u16string xsv_folder;
-  std::u16string work_folder;
   std::u16string error_text;
   LTaskEngine* task_engine;
   std::uint64_t failed_file_count = 0;

@@ -12,7 +12,7 @@
 namespace zantor {
 
 std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
-                                             LEngineContext& context) {
+                                             const LBatchEnvironment& environment) {
   switch (unit.GetValidatorKind()) {
   case kSaxonValidator:
     return std::make_unique<LSaxonValidator>();
@@ -26,18 +26,16 @@ std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
     return engine;
   }
   case kAltovaXMLValidator:
-    // The new unit's application replaces the one of the unit before; a missing one is
-    // reported by the engine for each file.
-    context.altovaxml = CreateAltovaXMLApplication();
-    return std::make_unique<LAltovaXMLValidator>(context.altovaxml);
+    // A missing application is reported by the engine for each file.
+    return std::make_unique<LAltovaXMLValidator>(environment.altovaxml.Get());
   case kXSVValidator:
-    return std::make_unique<LXSVValidator>(context.work_folder, context.xsv_folder);
+    return std::make_unique<LXSVValidator>(environment.work_folder, environment.xsv_folder);
   case kCSEHTMLValidator:
-    return std::make_unique<LCSEHTMLValidator>();
+    return std::make_unique<LCSEHTMLValidator>(environment.html_checker);
   case kSchematronValidator: {
-    context.altovaxml = CreateAltovaXMLApplication();
-    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(context.altovaxml, context.schematron);
-    engine->SetTransformFromDisk(context.schematron_transform_from_disk);
+    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(environment.altovaxml.Get(),
+                                                             environment.schematron);
+    engine->SetTransformFromDisk(environment.schematron_transform_from_disk);
     const std::u16string& schema = unit.GetSchematronSettings().schema;
     if (!schema.empty()) {
       engine->SetSchema(schema, true);

@@ -8,4 +8,12 @@ LComRef<IAltovaXMLApplication> CreateAltovaXMLApplication() {
   return QueryInterface<IAltovaXMLApplication>(CreateComObject(kAltovaXMLClassId));
 }
 
+LComRef<IAltovaXMLApplication> LSharedAltovaXMLApplication::Get() const {
+  if (!created) {
+    application = CreateAltovaXMLApplication();
+    created = true;
+  }
+  return application;
+}
+
 } // namespace zantor

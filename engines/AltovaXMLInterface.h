@@ -52,4 +52,19 @@ public:
 // installed or its server cannot be started.
 LComRef<IAltovaXMLApplication> CreateAltovaXMLApplication();
 
+// The one application object of a run (the files of -v, the units of a batch): created when it is
+// first asked for, since its server is a Java process that most runs never need, and the same one
+// for the rest of the run, also when it could not be created. The server lives as long as the
+// object, so the files and units of a run share it.
+class LSharedAltovaXMLApplication {
+public:
+  // Null when the component is not available.
+  LComRef<IAltovaXMLApplication> Get() const;
+
+private:
+  // Made on first use by a holder that is otherwise read only.
+  mutable bool created = false;
+  mutable LComRef<IAltovaXMLApplication> application;
+};
+
 } // namespace zantor

@@ -13,22 +13,9 @@ void BindExport(const LDynamicLibrary* library, const char* name, Function& slot
   all_found = all_found && slot != nullptr;
 }
 
-// Why the library that the batch wanted is not bound, for the engine to report when a unit
-// needs it; empty while nothing failed.
-std::u16string& LibraryProblem() {
-  static std::u16string problem;
-  return problem;
-}
-
 } // namespace
 
-LCSEHTMLBinding& CSEHTMLFunctions() {
-  static LCSEHTMLBinding functions;
-  return functions;
-}
-
-int BindCSEHTMLFunctions(const LDynamicLibrary* library) {
-  LCSEHTMLBinding& functions = CSEHTMLFunctions();
+int BindCSEHTMLFunctions(const LDynamicLibrary* library, LCSEHTMLBinding& functions) {
   bool all_found = true;
   // Each export is looked up by the name of its slot.
 #define ZANTOR_BIND(name) BindExport(library, #name, functions.name, all_found)
@@ -81,12 +68,8 @@ int BindCSEHTMLFunctions(const LDynamicLibrary* library) {
   return all_found ? 0 : -1;
 }
 
-void UnbindCSEHTMLFunctions() {
-  CSEHTMLFunctions() = LCSEHTMLBinding{};
-}
-
-bool CSEHTMLEngineFunctionsBound() {
-  const LCSEHTMLBinding& f = CSEHTMLFunctions();
+bool LCSEHTMLLibrary::EngineFunctionsBound() const {
+  const LCSEHTMLBinding& f = functions;
   return f.CSEGetNewHandle && f.CSEHTMLConfiguration && f.CSESetInteger && f.CSESetFlag &&
          f.CSESetStringW && f.CSERunJob && f.CSEGetIntegerEZ && f.CSEGetString2W &&
          f.CSEGetInteger2EZ && f.CSEFreeHandle;
@@ -95,25 +78,18 @@ bool CSEHTMLEngineFunctionsBound() {
 LCSEHTMLLibrary::LCSEHTMLLibrary(std::u16string_view path) {
   if (!path.empty()) {
     std::u16string failure;
-    module_ = LDynamicLibrary::Load(path, failure);
-    bind_result_ = BindCSEHTMLFunctions(module_.get());
-    if (!module_) {
-      LibraryProblem() = u"The HTML checker library cannot be loaded: " + failure;
-    } else if (!CSEHTMLEngineFunctionsBound()) {
-      LibraryProblem() = u"The HTML checker library " + std::u16string(path) +
-                         u" lacks functions that the CSEHTML validator calls";
+    module = LDynamicLibrary::Load(path, failure);
+    bind_result = BindCSEHTMLFunctions(module.get(), functions);
+    if (!module) {
+      problem = u"The HTML checker library cannot be loaded: " + failure;
+    } else if (!EngineFunctionsBound()) {
+      problem = u"The HTML checker library " + std::u16string(path) +
+                u" lacks functions that the CSEHTML validator calls";
     }
   }
 }
 
-LCSEHTMLLibrary::~LCSEHTMLLibrary() {
-  UnbindCSEHTMLFunctions();
-  LibraryProblem().clear();
-}
-
-const std::u16string& CSEHTMLLibraryProblem() {
-  return LibraryProblem();
-}
+LCSEHTMLLibrary::~LCSEHTMLLibrary() = default;
 
 std::u16string DefaultCSEHTMLLibraryPath() {
   const auto key = OpenUserKey(u"Software\\AI Internet Solutions\\CSE HTML Validator v4");

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The exports of the CSE HTML Validator engine library, bound once per process by name. Handles
+// The exports of the CSE HTML Validator engine library, bound by name when it is loaded. Handles
 // are 32-bit integers; texts are zero-terminated UTF-16. The engine calls only the ten exports
 // marked "engine"; the others are bound so that the whole interface is at hand, and their
 // arguments follow the library's naming (a "W" takes or gives UTF-16, an "EZ" getter returns its
@@ -66,23 +66,14 @@ struct LCSEHTMLBinding {
   Int (*CSEWriteToRegistry)(Int handle, Int what) = nullptr;
 };
 
-// The process-wide table; every pointer is null until bound.
-LCSEHTMLBinding& CSEHTMLFunctions();
+// Looks every export up in `library` (which may be null) and stores it in `functions`, null when
+// absent: 0 when all were found, -1 otherwise.
+int BindCSEHTMLFunctions(const LDynamicLibrary* library, LCSEHTMLBinding& functions);
 
-// Looks every export up in `library` (which may be null) and stores it, null when absent: 0 when
-// all were found, -1 otherwise.
-int BindCSEHTMLFunctions(const LDynamicLibrary* library);
-
-// Sets every pointer back to null; called before the library is freed, so that nothing calls
-// into an unloaded library.
-void UnbindCSEHTMLFunctions();
-
-// All the exports that the engine calls are bound: a library without one of them is not used.
-bool CSEHTMLEngineFunctionsBound();
-
-// The library loaded from a path and bound for as long as this object lives (the batch mode
-// holds one for its whole run); it is unbound before it is freed. An empty path loads and binds
-// nothing; a library that cannot be loaded leaves every export unbound.
+// The library loaded from a path, with its exports bound, for as long as this object lives. The
+// batch mode loads it once for the whole batch; the engines and their results share it, so it is
+// freed only after the last of them. An empty path loads and binds nothing; a library that
+// cannot be loaded leaves every export unbound.
 class LCSEHTMLLibrary {
 public:
   explicit LCSEHTMLLibrary(std::u16string_view path);
@@ -91,18 +82,23 @@ public:
   LCSEHTMLLibrary& operator=(const LCSEHTMLLibrary&) = delete;
 
   // Null when nothing was loaded.
-  const LDynamicLibrary* GetModule() const { return module_.get(); }
+  const LDynamicLibrary* GetModule() const { return module.get(); }
   // The binding's result (0 all exports found, -1 otherwise); -1 also when nothing was bound.
-  int GetBindResult() const { return bind_result_; }
+  int GetBindResult() const { return bind_result; }
+  // Every pointer is null when the export was not found.
+  const LCSEHTMLBinding& Functions() const { return functions; }
+  // All the exports that the engine calls are bound: a library without one of them is not used.
+  bool EngineFunctionsBound() const;
+  // Why the library that was asked for is not bound (it cannot be loaded, or it lacks functions
+  // that the engine calls); empty otherwise, also when no library was asked for.
+  const std::u16string& Problem() const { return problem; }
 
 private:
-  std::unique_ptr<LDynamicLibrary> module_;
-  int bind_result_ = -1;
+  std::unique_ptr<LDynamicLibrary> module;
+  LCSEHTMLBinding functions;
+  int bind_result = -1;
+  std::u16string problem;
 };
-
-// Why the library that an `LCSEHTMLLibrary` wanted is not bound (it cannot be loaded, or it lacks
-// functions that the engine calls), for as long as that object lives; empty otherwise.
-const std::u16string& CSEHTMLLibraryProblem();
 
 // The HTML checker library that comes with the program, found among its companion files.
 inline constexpr std::u16string_view kBundledHTMLCheckLibrary = u"libzantor-htmlcheck.so";

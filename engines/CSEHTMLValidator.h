@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ValidatorBase.h"
+#include "engines/CSEHTMLBinding.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,18 +11,23 @@
 // the job and turns the library's messages into result entries.
 namespace zantor {
 
-// The library's results handle belongs to the results object and is freed with it.
+// The library's results handle belongs to the results object and is freed with it; the object
+// keeps the library loaded until then.
 class LCSEHTMLValidateResults : public LValidateResults {
 public:
-  LCSEHTMLValidateResults() = default;
+  LCSEHTMLValidateResults(std::shared_ptr<const LCSEHTMLLibrary> library,
+                          std::int32_t results_handle);
   ~LCSEHTMLValidateResults() override;
 
-  std::int32_t results_handle = 0;
+private:
+  std::shared_ptr<const LCSEHTMLLibrary> library;
+  std::int32_t results_handle;
 };
 
 class LCSEHTMLValidator : public LValidatorBase {
 public:
-  LCSEHTMLValidator() = default;
+  // The library may have failed to load; the engine then checks nothing.
+  explicit LCSEHTMLValidator(std::shared_ptr<const LCSEHTMLLibrary> library);
   ~LCSEHTMLValidator() override;
   LCSEHTMLValidator(const LCSEHTMLValidator&) = delete;
   LCSEHTMLValidator& operator=(const LCSEHTMLValidator&) = delete;
@@ -31,7 +37,8 @@ public:
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:
-  std::int32_t configuration_handle_ = 0;
+  std::shared_ptr<const LCSEHTMLLibrary> library;
+  std::int32_t configuration_handle = 0;
 };
 
 } // namespace zantor

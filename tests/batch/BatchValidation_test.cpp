@@ -52,7 +52,8 @@ protected:
   }
 
   void Run(RecordingOutput& output) {
-    batch.Run(settings, &output, nullptr, LSchematronSettings{}, true);
+    const LBatchEnvironment environment;
+    batch.Run(settings, &output, environment);
   }
 
   fs::path root;

@@ -11,14 +11,14 @@ TEST(CSEHTMLBinding, HtmlCheckLibraryExportsTheWholeInterface) {
   LCSEHTMLLibrary bound(kHtmlCheckLibrary);
   ASSERT_NE(bound.GetModule(), nullptr);
   EXPECT_EQ(bound.GetBindResult(), 0);
-  EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
-  EXPECT_NE(CSEHTMLFunctions().CSESpellCheck2, nullptr);
+  EXPECT_TRUE(bound.EngineFunctionsBound());
+  EXPECT_NE(bound.Functions().CSESpellCheck2, nullptr);
 }
 
 // Exports that the engine does not call still answer, with nothing shown and nothing kept.
 TEST(CSEHTMLBinding, HtmlCheckLibraryAnswersEveryOtherExportHarmlessly) {
   LCSEHTMLLibrary bound(kHtmlCheckLibrary);
-  const LCSEHTMLBinding& f = CSEHTMLFunctions();
+  const LCSEHTMLBinding& f = bound.Functions();
   const std::int32_t job = f.CSEGetNewHandle(2);
   f.CSESetStringW(job, 8000, u"page.html");
   EXPECT_EQ(std::u16string(f.CSEGetStringW(job, 8000)), u"page.html");
@@ -46,8 +46,8 @@ TEST(CSEHTMLBinding, LibraryWithSomeExportsBindsThoseAndReportsTheRest) {
   LCSEHTMLLibrary bound(kFakeLibrary);
   ASSERT_NE(bound.GetModule(), nullptr);
   EXPECT_EQ(bound.GetBindResult(), -1);
-  EXPECT_TRUE(CSEHTMLEngineFunctionsBound());
-  EXPECT_EQ(CSEHTMLFunctions().CSEDisplayHelpW, nullptr);
+  EXPECT_TRUE(bound.EngineFunctionsBound());
+  EXPECT_EQ(bound.Functions().CSEDisplayHelpW, nullptr);
 }
 
 // An empty path (no library configured) and a path that names no library.
@@ -56,18 +56,9 @@ TEST(CSEHTMLBinding, NoLibraryLeavesEveryExportUnbound) {
     LCSEHTMLLibrary bound(path);
     EXPECT_EQ(bound.GetModule(), nullptr);
     EXPECT_EQ(bound.GetBindResult(), -1);
-    EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
-    EXPECT_EQ(CSEHTMLFunctions().CSEGetNewHandle, nullptr);
+    EXPECT_FALSE(bound.EngineFunctionsBound());
+    EXPECT_EQ(bound.Functions().CSEGetNewHandle, nullptr);
   }
-}
-
-TEST(CSEHTMLBinding, UnbindingClearsEveryExport) {
-  {
-    LCSEHTMLLibrary bound(kHtmlCheckLibrary);
-    ASSERT_TRUE(CSEHTMLEngineFunctionsBound());
-  }
-  EXPECT_FALSE(CSEHTMLEngineFunctionsBound());
-  EXPECT_EQ(CSEHTMLFunctions().CSEWriteToRegistry, nullptr);
 }
 
 // The user registry is read once per process: this is the only test of this program that opens

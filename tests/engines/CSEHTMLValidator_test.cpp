@@ -37,10 +37,10 @@ std::unique_ptr<LValidateResults> Check(LCSEHTMLValidator& validator, std::u16st
 
 // The HTML checker library: tidy's errors, warnings and other reports with lines and columns.
 TEST(CSEHTMLValidator, HtmlCheckLibraryReportsTidysErrorsAndWarnings) {
-  LCSEHTMLLibrary bound(kHtmlCheckLibrary);
-  auto handle_count = Export<std::int32_t (*)(std::int32_t)>(bound, "CSEGetNumberOfHandles");
+  const auto bound = std::make_shared<const LCSEHTMLLibrary>(kHtmlCheckLibrary);
+  auto handle_count = Export<std::int32_t (*)(std::int32_t)>(*bound, "CSEGetNumberOfHandles");
   {
-    LCSEHTMLValidator validator;
+    LCSEHTMLValidator validator(bound);
     ASSERT_TRUE(validator.Prepare());
     const std::u16string path = u"" ZANTOR_TEST_FIXTURES "/html-with-errors-and-warnings.html";
     auto results = Check(validator, path);
@@ -73,20 +73,21 @@ TEST(CSEHTMLValidator, HtmlCheckLibraryReportsTidysErrorsAndWarnings) {
 class CSEHTMLValidatorWithFake : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_NE(bound.GetModule(), nullptr);
-    Export<void (*)()>(bound, "FakeReset")();
+    ASSERT_NE(bound->GetModule(), nullptr);
+    Export<void (*)()>(*bound, "FakeReset")();
   }
-  std::string CallLog() const { return Export<const char* (*)()>(bound, "FakeCallLog")(); }
+  std::string CallLog() const { return Export<const char* (*)()>(*bound, "FakeCallLog")(); }
   std::int32_t LiveHandles() const {
-    return Export<std::int32_t (*)()>(bound, "FakeLiveHandleCount")();
+    return Export<std::int32_t (*)()>(*bound, "FakeLiveHandleCount")();
   }
 
-  LCSEHTMLLibrary bound{kFakeLibrary};
+  const std::shared_ptr<const LCSEHTMLLibrary> bound =
+      std::make_shared<const LCSEHTMLLibrary>(kFakeLibrary);
 };
 
 TEST_F(CSEHTMLValidatorWithFake, CallsTheLibraryInItsOrderAndFreesEveryHandle) {
   {
-    LCSEHTMLValidator validator;
+    LCSEHTMLValidator validator(bound);
     EXPECT_TRUE(validator.Prepare());
     auto results = Check(validator, u"/pages/every-type.html");
     ASSERT_NE(results, nullptr);
@@ -132,7 +133,7 @@ TEST_F(CSEHTMLValidatorWithFake, MessagesBecomeEntries) {
        u"text-missing.html",
        {{2, 10, 1, u""}}},
   };
-  LCSEHTMLValidator validator;
+  LCSEHTMLValidator validator(bound);
   validator.Prepare();
   for (const auto& c : cases) {
     auto results = Check(validator, c.file);
@@ -142,7 +143,7 @@ TEST_F(CSEHTMLValidatorWithFake, MessagesBecomeEntries) {
 }
 
 TEST_F(CSEHTMLValidatorWithFake, EntriesBelongToTheResults) {
-  LCSEHTMLValidator validator;
+  LCSEHTMLValidator validator(bound);
   validator.Prepare();
   auto results = Check(validator, u"every-type.html");
   ASSERT_NE(results, nullptr);
@@ -161,12 +162,12 @@ TEST(CSEHTMLValidator, UnusableLibraryGivesNoResults) {
       u"" ZANTOR_TEST_FIXTURES "/html-with-errors-and-warnings.html",
   };
   for (const auto& library : libraries) {
-    LCSEHTMLLibrary bound(library);
-    LCSEHTMLValidator validator;
+    const auto bound = std::make_shared<const LCSEHTMLLibrary>(library);
+    LCSEHTMLValidator validator(bound);
     EXPECT_FALSE(validator.Prepare()) << ToUtf8(library);
     EXPECT_EQ(Check(validator, u"every-type.html"), nullptr) << ToUtf8(library);
-    if (bound.GetModule() != nullptr) {
-      EXPECT_EQ(std::string(Export<const char* (*)()>(bound, "FakeCallLog")()), "");
+    if (bound->GetModule() != nullptr) {
+      EXPECT_EQ(std::string(Export<const char* (*)()>(*bound, "FakeCallLog")()), "");
     }
   }
 }
