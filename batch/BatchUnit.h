@@ -11,6 +11,8 @@
 
 namespace zantor {
 
+class LValidationBatchUnit;
+
 // A settings value is true for "true" or "1" in any letter case, false for anything else.
 bool IsTrueSetting(std::u16string_view value);
 
@@ -28,6 +30,9 @@ public:
 
   // A bit set of kBatchUnit and kValidationUnit.
   virtual int GetKind() const { return kBatchUnit; }
+  // The unit as a validation unit, which names an engine; null for a plain unit, which the batch
+  // run passes over.
+  virtual const LValidationBatchUnit* AsValidationUnit() const { return nullptr; }
   // False only for a null element.
   virtual bool ReadFromElement(const xercesc::DOMElement* element);
   // A new `batch_unit` element of `document` that reads back into the same unit; null for a

@@ -65,14 +65,14 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
                            const LBatchEnvironment& environment) {
   failed_file_count = 0;
   for (const auto& unit : settings.GetUnits()) {
-    if (!unit || (unit->GetKind() & LBatchUnit::kValidationUnit) == 0) {
+    const LValidationBatchUnit* validation_unit = unit ? unit->AsValidationUnit() : nullptr;
+    if (validation_unit == nullptr) {
       continue;
     }
     if (output != nullptr) {
       output->BeginUnit(*unit);
     }
-    const auto& validation_unit = static_cast<const LValidationBatchUnit&>(*unit);
-    std::unique_ptr<LValidatorBase> engine = CreateEngine(validation_unit, environment);
+    std::unique_ptr<LValidatorBase> engine = CreateEngine(*validation_unit, environment);
     if (!engine) {
       continue;
     }

@@ -8,46 +8,96 @@
 #include "engines/SaxonValidator.h"
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "engines/XSVValidator.h"
+#include "platform/Text.h"
+
+#include <string_view>
 
 namespace zantor {
 
+namespace {
+
+using LEngine = std::unique_ptr<LValidatorBase>;
+using LUnit = LValidationBatchUnit;
+using LEnvironment = LBatchEnvironment;
+
+// One row per engine of the batch units: the validator kind that a unit holds, its name as the
+// settings document and the log write it, and how the engine is made for a unit. Adding an engine
+// adds its row here and nothing else.
+struct LEngineRow {
+  std::uint32_t kind;
+  std::u16string_view name;
+  LEngine (*create)(const LUnit& unit, const LEnvironment& environment);
+};
+
+const LEngineRow kEngineTable[] = {
+    {0, u"Saxon",
+     [](const LUnit&, const LEnvironment&) -> LEngine {
+       return std::make_unique<LSaxonValidator>();
+     }},
+    {1, u"MSXML",
+     [](const LUnit&, const LEnvironment&) -> LEngine {
+       return std::make_unique<LMSXMLValidator>();
+     }},
+    {2, u"XercesC",
+     [](const LUnit&, const LEnvironment&) -> LEngine {
+       return std::make_unique<LXercesValidator>();
+     }},
+    {3, u"XercesC-SAX",
+     [](const LUnit&, const LEnvironment&) -> LEngine {
+       auto engine = std::make_unique<LXercesValidator>();
+       engine->SetSAXMode(true);
+       return engine;
+     }},
+    // A missing application is reported by the engine for each file.
+    {4, u"AltovaXML",
+     [](const LUnit&, const LEnvironment& environment) -> LEngine {
+       return std::make_unique<LAltovaXMLValidator>(environment.altovaxml.Get());
+     }},
+    {5, u"XSV",
+     [](const LUnit&, const LEnvironment& environment) -> LEngine {
+       return std::make_unique<LXSVValidator>(environment.work_folder, environment.xsv_folder);
+     }},
+    {6, u"CSEHTML",
+     [](const LUnit&, const LEnvironment& environment) -> LEngine {
+       return std::make_unique<LCSEHTMLValidator>(environment.html_checker);
+     }},
+    {7, u"Schematron",
+     [](const LUnit& unit, const LEnvironment& environment) -> LEngine {
+       return std::make_unique<LSchematronXSL_AltovaXML>(
+           environment.altovaxml.Get(), environment.schematron,
+           environment.schematron_transform_from_disk, unit.GetSchematronSettings().schema);
+     }},
+};
+
+const LEngineRow* RowOf(std::uint32_t kind) {
+  for (const LEngineRow& row : kEngineTable) {
+    if (row.kind == kind) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+std::u16string_view ValidatorKindName(std::uint32_t kind) {
+  const LEngineRow* row = RowOf(kind);
+  return row != nullptr ? row->name : std::u16string_view();
+}
+
+std::uint32_t ValidatorKindFromName(std::u16string_view name) {
+  for (const LEngineRow& row : kEngineTable) {
+    if (EqualsNoCase(name, row.name)) {
+      return row.kind;
+    }
+  }
+  return kNoValidator;
+}
+
 std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
                                              const LBatchEnvironment& environment) {
-  switch (unit.GetValidatorKind()) {
-  case kSaxonValidator:
-    return std::make_unique<LSaxonValidator>();
-  case kMSXMLValidator:
-    return std::make_unique<LMSXMLValidator>();
-  case kXercesCValidator:
-    return std::make_unique<LXercesValidator>();
-  case kXercesCSAXValidator: {
-    auto engine = std::make_unique<LXercesValidator>();
-    engine->SetSAXMode(true);
-    return engine;
-  }
-  case kAltovaXMLValidator:
-    // A missing application is reported by the engine for each file.
-    return std::make_unique<LAltovaXMLValidator>(environment.altovaxml.Get());
-  case kXSVValidator:
-    return std::make_unique<LXSVValidator>(environment.work_folder, environment.xsv_folder);
-  case kCSEHTMLValidator:
-    return std::make_unique<LCSEHTMLValidator>(environment.html_checker);
-  case kSchematronValidator: {
-    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(environment.altovaxml.Get(),
-                                                             environment.schematron);
-    engine->SetTransformFromDisk(environment.schematron_transform_from_disk);
-    const std::u16string& schema = unit.GetSchematronSettings().schema;
-    if (!schema.empty()) {
-      engine->SetSchema(schema, true);
-      LXMLInfo schema_info;
-      ScanDocument(engine->EffectiveSchema(), schema_info);
-      engine->ChooseImplementation(schema_info);
-    }
-    return engine;
-  }
-  default:
-    return nullptr;
-  }
+  const LEngineRow* row = RowOf(unit.GetValidatorKind());
+  return row != nullptr ? row->create(unit, environment) : nullptr;
 }
 
 } // namespace zantor

@@ -9,6 +9,7 @@ namespace zantor {
 class LValidationBatchUnit : public LBatchUnit {
 public:
   int GetKind() const override { return kBatchUnit | kValidationUnit; }
+  const LValidationBatchUnit* AsValidationUnit() const override { return this; }
   bool ReadFromElement(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteToDocument(xercesc::DOMDocument* document) const override;
 

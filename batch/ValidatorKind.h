@@ -3,21 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+// The engine of a validation unit, as a number: the kinds and their names are the rows of the
+// engine table (EngineTable.cpp). A unit holds any 32-bit value; one that no row has means the
+// unit has no validator.
 namespace zantor {
 
-// The engine of a validation unit. A unit holds any 32-bit value; one outside 0 to 7 means the
-// unit has no validator.
-enum ValidatorKind : std::uint32_t {
-  kSaxonValidator = 0,
-  kMSXMLValidator = 1,
-  kXercesCValidator = 2,
-  kXercesCSAXValidator = 3,
-  kAltovaXMLValidator = 4,
-  kXSVValidator = 5,
-  kCSEHTMLValidator = 6,
-  kSchematronValidator = 7,
-  kNoValidator = 0xFFFFFFFF,
-};
+inline constexpr std::uint32_t kNoValidator = 0xFFFFFFFF;
 
 // The name of a kind as the settings document and the log write it; empty for a value that
 // names no engine.

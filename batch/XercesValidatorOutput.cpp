@@ -63,11 +63,10 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
     return true;
   }
   DOMElement* unit_element = document->createElement(u"batch_unit");
-  if ((unit.GetKind() & LBatchUnit::kValidationUnit) != 0) {
-    const auto& validation_unit = static_cast<const LValidationBatchUnit&>(unit);
+  if (const LValidationBatchUnit* validation_unit = unit.AsValidationUnit()) {
     unit_element->setAttribute(
         u"validator",
-        std::u16string(ValidatorKindName(validation_unit.GetValidatorKind())).c_str());
+        std::u16string(ValidatorKindName(validation_unit->GetValidatorKind())).c_str());
   }
   unit_element->setAttribute(u"time", FormatLocalTime(CurrentTime()).c_str());
 

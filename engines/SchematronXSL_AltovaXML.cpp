@@ -1,6 +1,7 @@
 #include "engines/SchematronXSL_AltovaXML.h"
 
 #include "core/StringInputSourceEncoded.h"
+#include "core/XMLInfo.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -70,8 +71,13 @@ bool Transcode(const std::u16string& text, const std::u16string& encoding, std::
 } // namespace
 
 LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication> application,
-                                                   const LSchematronSettings& settings)
-    : application_(std::move(application)), settings_(settings) {}
+                                                   const LSchematronSettings& settings,
+                                                   bool from_disk, const std::u16string& schema)
+    : from_disk_(from_disk), application_(std::move(application)), settings_(settings) {
+  if (!schema.empty()) {
+    UseSchemaFile(schema);
+  }
+}
 
 LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
   if (wrote_compiled_file_) {
@@ -79,11 +85,10 @@ LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
   }
 }
 
-void LSchematronXSL_AltovaXML::SetSchema(const std::u16string& schema, bool is_path) {
-  (is_path ? schema_path_ : schema_text_) = schema;
-}
-
-void LSchematronXSL_AltovaXML::ChooseImplementation(const LXMLInfo& schema_info) {
+void LSchematronXSL_AltovaXML::UseSchemaFile(const std::u16string& path) {
+  schema_path_ = path;
+  LXMLInfo schema_info;
+  ScanDocument(path, schema_info);
   const bool iso =
       std::ranges::find(schema_info.ns_uris, kIsoSchematronNamespace) != schema_info.ns_uris.end();
   skeleton_path_ = iso ? settings_.xsl_impl_path : settings_.xsl_impl_path_1_5;
@@ -160,10 +165,7 @@ bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& docu
   if (IsRelativePath(schema) && !folder.empty()) {
     schema = folder + u"/" + schema;
   }
-  SetSchema(schema, true);
-  LXMLInfo schema_info;
-  ScanDocument(schema, schema_info, settings_.pi_name);
-  ChooseImplementation(schema_info);
+  UseSchemaFile(schema);
   return true;
 }
 

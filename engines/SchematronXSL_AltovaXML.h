@@ -2,7 +2,6 @@
 
 #include "core/SchematronSettings.h"
 #include "core/ValidatorBase.h"
-#include "core/XMLInfo.h"
 #include "engines/AltovaXMLInterface.h"
 
 #include <memory>
@@ -21,25 +20,25 @@ namespace zantor {
 // file's would-be path as its base so relative references still resolve.
 class LSchematronXSL_AltovaXML : public LValidatorBase {
 public:
-  // `settings` must outlive the engine.
+  // `settings` (the registry's Schematron group) must outlive the engine. `from_disk`: the
+  // compiled stylesheet is written to a file (registry value "SchematronTransformFromDisk").
+  // `schema` is the unit's Schematron schema file; without one, each document names its schema
+  // by its processing instruction, and the first one found serves the later documents too.
   LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication> application,
-                           const LSchematronSettings& settings);
+                           const LSchematronSettings& settings, bool from_disk,
+                           const std::u16string& schema);
   ~LSchematronXSL_AltovaXML() override;
   LSchematronXSL_AltovaXML(const LSchematronXSL_AltovaXML&) = delete;
   LSchematronXSL_AltovaXML& operator=(const LSchematronXSL_AltovaXML&) = delete;
 
-  // With `is_path` the schema is a file; otherwise `schema` is the schema's text.
-  void SetSchema(const std::u16string& schema, bool is_path);
-  // Takes the pre-scan of the effective schema: its namespaces choose the ISO or the 1.5
-  // implementation stylesheet.
-  void ChooseImplementation(const LXMLInfo& schema_info);
-  void SetTransformFromDisk(bool from_disk) { from_disk_ = from_disk; }
-  // The schema's text when it has one, otherwise its path.
-  const std::u16string& EffectiveSchema() const;
-
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:
+  // Makes the file the schema, and chooses the ISO or the 1.5 implementation stylesheet by the
+  // namespaces that its pre-scan finds.
+  void UseSchemaFile(const std::u16string& path);
+  // The schema's text when it has one, otherwise its path.
+  const std::u16string& EffectiveSchema() const;
   // False when the document names no schema; `scan_failure` says why the document could not be
   // read or parsed (empty when it could).
   bool FindSchemaFromDocument(const std::u16string& document_path, std::u16string& scan_failure);

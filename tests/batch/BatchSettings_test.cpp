@@ -32,7 +32,7 @@ protected:
     LoadBytes("<s><batch_units>" + inner + "</batch_units></s>");
   }
   const LValidationBatchUnit* ValidationUnit(std::size_t index) {
-    return dynamic_cast<const LValidationBatchUnit*>(settings->GetUnits().at(index).get());
+    return settings->GetUnits().at(index)->AsValidationUnit();
   }
 
   LXercesPlatform platform;
@@ -101,7 +101,7 @@ TEST_F(BatchSettingsTest, LaterBatchUnitsOverrideAttributeByAttributeAndAppendUn
   const LValidationBatchUnit* first = ValidationUnit(0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetKind(), 3);
-  EXPECT_EQ(first->GetValidatorKind(), kXercesCSAXValidator);
+  EXPECT_EQ(ValidatorKindName(first->GetValidatorKind()), u"XercesC-SAX");
   ASSERT_TRUE(first->HasSchematronSettings());
   EXPECT_EQ(first->GetSchematronSettings().schema, u"rules.sch");
   EXPECT_EQ(first->GetSchematronSettings().pi_name, u"");

@@ -59,13 +59,8 @@ protected:
   void SetUp() override { ASSERT_TRUE(application) << "the automation server did not start"; }
 
   std::unique_ptr<LSchematronXSL_AltovaXML> MakeEngine(const fs::path& schema, bool from_disk) {
-    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(application, settings);
-    engine->SetTransformFromDisk(from_disk);
-    engine->SetSchema(Path(schema), true);
-    LXMLInfo info;
-    ScanDocument(engine->EffectiveSchema(), info);
-    engine->ChooseImplementation(info);
-    return engine;
+    return std::make_unique<LSchematronXSL_AltovaXML>(application, settings, from_disk,
+                                                      Path(schema));
   }
 
   std::unique_ptr<LValidateResults> Check(LSchematronXSL_AltovaXML& engine,

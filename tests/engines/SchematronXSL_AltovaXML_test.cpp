@@ -132,17 +132,11 @@ protected:
     settings.pi_name = u"schematron-schema";
   }
 
-  // An engine as the batch run sets it up for a unit that names its schema.
-  std::unique_ptr<LSchematronXSL_AltovaXML> MakeEngine(const std::u16string& schema) {
-    auto engine = std::make_unique<LSchematronXSL_AltovaXML>(
-        MakeComObject<LFakeApplication>(script), settings);
-    if (!schema.empty()) {
-      engine->SetSchema(schema, true);
-      LXMLInfo info;
-      ScanDocument(schema, info);
-      engine->ChooseImplementation(info);
-    }
-    return engine;
+  // An engine for a unit that names its schema, or none.
+  std::unique_ptr<LSchematronXSL_AltovaXML> MakeEngine(const std::u16string& schema,
+                                                       bool from_disk = false) {
+    return std::make_unique<LSchematronXSL_AltovaXML>(MakeComObject<LFakeApplication>(script),
+                                                      settings, from_disk, schema);
   }
 
   std::unique_ptr<LValidateResults> Check(LSchematronXSL_AltovaXML& engine,
@@ -251,8 +245,7 @@ TEST_F(SchematronEngineTest, EachFailureHasItsMessage) {
 }
 
 TEST_F(SchematronEngineTest, GivesNoResultsWithoutApplicationOrSchema) {
-  LSchematronXSL_AltovaXML without_application(nullptr, settings);
-  without_application.SetSchema(kIsoSchema, true);
+  LSchematronXSL_AltovaXML without_application(nullptr, settings, false, kIsoSchema);
   EXPECT_FALSE(Check(without_application));
 
   auto without_schema = MakeEngine({});
@@ -362,9 +355,8 @@ protected:
 };
 
 TEST_F(SchematronFromDiskTest, CompilesOnceAndDeletesTheFileWhenTheEngineEnds) {
-  auto engine = MakeEngine(CopySchema("unit"));
+  auto engine = MakeEngine(CopySchema("unit"), true);
   const std::u16string compiled_file = CompiledFile("unit");
-  engine->SetTransformFromDisk(true);
   for (int document = 0; document < 3; ++document) {
     auto results = Check(*engine);
     ASSERT_TRUE(results);
@@ -396,8 +388,7 @@ TEST_F(SchematronFromDiskTest, WritesTheEncodingThatTheCompiledTextDeclares) {
   };
   for (const auto& c : cases) {
     script->outcomes[u"iso.xsl"].output = c.compiled;
-    auto engine = MakeEngine(CopySchema(c.name));
-    engine->SetTransformFromDisk(true);
+    auto engine = MakeEngine(CopySchema(c.name), true);
     ASSERT_TRUE(Check(*engine)) << c.name;
     std::ifstream file(ToUtf8(CompiledFile(c.name)), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.bytes) << c.name;
@@ -434,8 +425,7 @@ TEST_F(SchematronFromDiskTest, HandsTheTextOverWhenTheFileCannotBeWritten) {
     }
     script = std::make_shared<LScript>();
     script->outcomes[u"iso.xsl"].output = c.compiled;
-    auto engine = MakeEngine(schema);
-    engine->SetTransformFromDisk(true);
+    auto engine = MakeEngine(schema, true);
     auto results = Check(*engine);
     ASSERT_TRUE(results) << c.name;
     EXPECT_TRUE(results->done) << c.name;
