@@ -26,19 +26,6 @@ const char16_t* BooleanText(bool value) {
   return value ? u"true" : u"false";
 }
 
-const char16_t* TypeName(std::int32_t type) {
-  switch (type) {
-  case 0:
-    return u"undefined";
-  case 1:
-    return u"warning";
-  case 2:
-    return u"error";
-  default:
-    return nullptr;
-  }
-}
-
 // A text as the log can carry it.
 std::u16string LogText(std::u16string_view text) {
   return ReplaceControlCharacters(text, LLineBreaks::kKeep);
@@ -100,7 +87,7 @@ bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
 
 DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEntry& entry) const {
   DOMElement* result = document->createElement(u"result");
-  if (const char16_t* type = TypeName(entry.type)) {
+  if (const char16_t* type = EntryTypeName(entry.type)) {
     result->setAttribute(u"type", type);
   }
   DOMElement* position = document->createElement(u"position");

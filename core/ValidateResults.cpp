@@ -4,10 +4,18 @@
 
 namespace zantor {
 
-namespace {
-constexpr std::int32_t kWarningEntry = 1;
-constexpr std::int32_t kErrorEntry = 2;
-} // namespace
+const char16_t* EntryTypeName(std::int32_t type) {
+  switch (type) {
+  case kUndefinedType:
+    return u"undefined";
+  case kWarningType:
+    return u"warning";
+  case kErrorType:
+    return u"error";
+  default:
+    return nullptr;
+  }
+}
 
 const LValidateResultEntry* LValidateResults::GetResult(unsigned index) const {
   return index < entries.size() ? &entries[index] : nullptr;
@@ -37,7 +45,7 @@ bool LValidateResults::FailedCheck() const {
   }
   // The HTML checker never sets `done`: its errors and warnings alone tell that a page failed.
   return std::ranges::any_of(entries, [](const LValidateResultEntry& entry) {
-    return entry.type == kWarningEntry || entry.type == kErrorEntry;
+    return entry.type == kWarningType || entry.type == kErrorType;
   });
 }
 

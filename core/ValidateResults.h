@@ -8,12 +8,25 @@
 
 namespace zantor {
 
-// One message of a check: 0 undefined, 1 warning, 2 error (other values are kept and written
-// without a type).
+// The type of a result entry. An engine may give any other number as well; the log writes a type
+// by name only for the first three.
+enum LEntryType : std::int32_t {
+  kUndefinedType = 0,
+  kWarningType = 1,
+  kErrorType = 2,
+  // A report that is neither an error nor a warning (the HTML checker's other reports, Saxon's
+  // note that it is not installed): written without a type.
+  kOtherType = 3,
+};
+
+// "undefined", "warning" or "error"; null for any other type.
+const char16_t* EntryTypeName(std::int32_t type);
+
+// One message of a check.
 struct LValidateResultEntry {
   std::int32_t line = 0;
   std::int32_t column = 0;
-  std::int32_t type = 0;
+  std::int32_t type = kUndefinedType; // an LEntryType, or any other number an engine gave
   std::u16string description;
   std::u16string xpath;
 

@@ -12,7 +12,10 @@ using namespace xercesc;
 
 void ZantorErrorHandlerBase::Record(std::uint16_t severity, std::int32_t line, std::int32_t column,
                                     const XMLCh* message) {
-  const std::int32_t type = severity == 1 ? 1 : (severity == 2 || severity == 3) ? 2 : 0;
+  const std::int32_t type = severity == kWarningSeverity ? kWarningType
+                            : severity == kErrorSeverity || severity == kFatalSeverity
+                                ? kErrorType
+                                : kUndefinedType;
   record.push_back({line, column, type, TextOf(message), {}});
 }
 
@@ -25,15 +28,15 @@ void RecordException(ZantorErrorHandlerBase& record, std::uint16_t severity,
 } // namespace
 
 void SAXZantorErrorHandler::warning(const SAXParseException& exception) {
-  RecordException(*this, 1, exception);
+  RecordException(*this, kWarningSeverity, exception);
 }
 
 void SAXZantorErrorHandler::error(const SAXParseException& exception) {
-  RecordException(*this, 2, exception);
+  RecordException(*this, kErrorSeverity, exception);
 }
 
 void SAXZantorErrorHandler::fatalError(const SAXParseException& exception) {
-  RecordException(*this, 3, exception);
+  RecordException(*this, kFatalSeverity, exception);
 }
 
 void SAXZantorErrorHandler::resetErrors() {

@@ -9,9 +9,14 @@
 
 namespace zantor {
 
+// The severities of a parser's messages, as the DOM's error severities number them too.
+inline constexpr std::uint16_t kWarningSeverity = 1;
+inline constexpr std::uint16_t kErrorSeverity = 2;
+inline constexpr std::uint16_t kFatalSeverity = 3;
+
 // Records the messages of a parse as result entries of a list that the handler's owner keeps (a
-// results record): a warning (severity 1) as a warning, an error or a fatal error (2, 3) as an
-// error, anything else undefined.
+// results record): a warning as a warning, an error or a fatal error as an error, any other
+// severity undefined.
 class ZantorErrorHandlerBase {
 public:
   explicit ZantorErrorHandlerBase(std::vector<LValidateResultEntry>& record) : record(record) {}

@@ -43,7 +43,7 @@ void LAltovaXMLValidator::Check(const LValidationItem& item, LValidateResults& r
   if (valid != 0) {
     results.valid = true;
   } else {
-    entry.type = 2;
+    entry.type = kErrorType;
     validator->GetLastErrorMessage(entry.description);
   }
 }

@@ -21,13 +21,13 @@ constexpr std::int32_t kMessageColumnValue = 15002;
 std::int32_t EntryType(std::int32_t message_type) {
   switch (message_type) {
   case 1:
-    return 2;
+    return kErrorType;
   case 2:
-    return 1;
+    return kWarningType;
   case 4:
-    return 3;
+    return kOtherType;
   default:
-    return 0;
+    return kUndefinedType;
   }
 }
 

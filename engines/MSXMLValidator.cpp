@@ -65,7 +65,8 @@ std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationIte
       parse_error->GetReason(reason);
       parse_error->GetSrcText(source_text);
     }
-    results->entries.push_back({0, 0, 2, u"Reason: " + reason + u"\nSource: " + source_text, {}});
+    results->entries.push_back(
+        {0, 0, kErrorType, u"Reason: " + reason + u"\nSource: " + source_text, {}});
   }
   return results;
 }

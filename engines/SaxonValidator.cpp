@@ -20,8 +20,6 @@ constexpr std::u16string_view kColumnMark = u" column ";
 constexpr std::u16string_view kSaxonMissingMarks[] = {u"NoClassDefFoundError",
                                                       u"Could not find or load main class"};
 constexpr std::u16string_view kSaxonMissingText = u"It seems Saxon is not installed.";
-constexpr std::int32_t kSaxonMissingType = 3;
-constexpr std::int32_t kErrorType = 2;
 
 // The number right after the first `mark` of the segment; -1 without the mark.
 std::int32_t NumberAfter(std::u16string_view segment, std::u16string_view mark) {
@@ -75,7 +73,7 @@ void LSaxonValidateResults::ReadFindings(const LProcessResult& run) {
                   [&](auto mark) { return text.find(mark) != std::u16string_view::npos; })) {
     done = false;
     entries.push_back(MakeEntry(kErrorType, output));
-    entries.push_back(MakeEntry(kSaxonMissingType, std::u16string(kSaxonMissingText)));
+    entries.push_back(MakeEntry(kOtherType, std::u16string(kSaxonMissingText)));
     return;
   }
   std::size_t marker = text.find(kErrorMarker);

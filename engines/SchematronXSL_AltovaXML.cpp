@@ -263,7 +263,8 @@ void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
   while (!text.empty()) {
     const auto found = text.find(separator);
     if (found != 0) {
-      results.entries.push_back({0, 0, 2, std::u16string(Trim(text.substr(0, found))), {}});
+      results.entries.push_back(
+          {0, 0, kErrorType, std::u16string(Trim(text.substr(0, found))), {}});
     }
     if (found == std::u16string_view::npos) {
       break;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::u16string_view kVerdictElement = u"xsv";
 constexpr std::u16string_view kErrorElement = u"invalid";
-constexpr std::int32_t kErrorType = 2;
 
 // The attribute as a base-10 number; `absent` when the element does not carry it.
 std::int32_t NumberAttribute(const xercesc::Attributes& attributes, const char16_t* name,

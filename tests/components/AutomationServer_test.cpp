@@ -85,7 +85,7 @@ TEST_P(AutomationServerValidation, GivesTheVerdictAndTheFirstError) {
   if (!GetParam().valid) {
     ASSERT_EQ(results->GetResultCount(), 1u);
     const LValidateResultEntry* entry = results->GetResult(0);
-    EXPECT_EQ(entry->type, 2);
+    EXPECT_EQ(entry->type, kErrorType);
     EXPECT_NE(entry->description.find(GetParam().message_part), std::u16string::npos)
         << ToUtf8(entry->description);
   }

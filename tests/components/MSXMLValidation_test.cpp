@@ -42,7 +42,7 @@ TEST(MSXMLValidation, InstalledDocumentDecidesValidity) {
     ASSERT_EQ(results->GetResultCount(), check.description != nullptr ? 1u : 0u) << check.file;
     if (check.description != nullptr) {
       const LValidateResultEntry* entry = results->GetResult(0);
-      EXPECT_EQ(entry->type, 2) << check.file;
+      EXPECT_EQ(entry->type, kErrorType) << check.file;
       EXPECT_EQ(entry->description, check.description) << check.file;
     }
   }

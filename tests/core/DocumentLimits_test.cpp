@@ -69,7 +69,7 @@ protected:
       EXPECT_TRUE(messages.empty()) << ToUtf8(messages.front().description);
     } else {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages.front().type, 2);
+      EXPECT_EQ(messages.front().type, kErrorType);
       EXPECT_TRUE(messages.front().description.starts_with(GetParam().limit))
           << ToUtf8(messages.front().description);
       EXPECT_GT(messages.front().line, 0);

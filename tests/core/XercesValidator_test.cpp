@@ -67,7 +67,7 @@ TEST(XercesValidator, AWarningMakesTheFileInvalid) {
   auto results = ValidateOnce(true, item);
   ASSERT_EQ(results->GetResultCount(), 1u);
   const LValidateResultEntry* entry = results->GetResult(0);
-  EXPECT_EQ(entry->type, 1);
+  EXPECT_EQ(entry->type, kWarningType);
   EXPECT_TRUE(results->done);
   EXPECT_FALSE(results->valid);
 }
@@ -92,7 +92,7 @@ TEST(XercesValidator, AFatalErrorDuringValidationIsAnErrorEntryOfADoneCheck) {
     EXPECT_FALSE(results->valid);
     const LValidateResultEntry* entry = results->GetResult(0);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->type, 2);
+    EXPECT_EQ(entry->type, kErrorType);
     EXPECT_GT(entry->line, 0);
   }
 }

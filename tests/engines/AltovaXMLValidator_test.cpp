@@ -99,7 +99,7 @@ TEST_F(AltovaXMLValidatorTest, InvalidDocumentYieldsOneErrorWithTheServersMessag
   ASSERT_EQ(results->GetResultCount(), 1u);
   const LValidateResultEntry* entry = results->GetResult(0);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->type, 2);
+  EXPECT_EQ(entry->type, kErrorType);
   EXPECT_EQ(entry->line, 0);
   EXPECT_EQ(entry->column, 0);
   EXPECT_EQ(entry->description, server.message);
@@ -131,7 +131,7 @@ TEST_P(AltovaXMLValidatorNoVerdict, LeavesTheFileUnchecked) {
   EXPECT_EQ(results->general, GetParam().general);
   ASSERT_EQ(results->GetResultCount(), 1u);
   const LValidateResultEntry* entry = results->GetResult(0);
-  EXPECT_EQ(entry->type, 0);
+  EXPECT_EQ(entry->type, kUndefinedType);
   EXPECT_EQ(entry->description, u"");
 }
 

@@ -129,7 +129,7 @@ TEST_F(MSXMLValidatorTest, InvalidDocumentHasOneEntryOfReasonAndSource) {
   ASSERT_EQ(results->GetResultCount(), 1u);
   const LValidateResultEntry* entry = results->GetResult(0);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->type, 2);
+  EXPECT_EQ(entry->type, kErrorType);
   EXPECT_EQ(entry->line, 0);
   EXPECT_EQ(entry->column, 0);
   EXPECT_EQ(entry->description, u"Reason: Element 'a' is not declared.\nSource: <a/>");

@@ -202,7 +202,7 @@ TEST_F(SaxonValidatorTest, SaxonMissingGivesTwoEntries) {
   const auto results = Validate(Document("class-missing"));
   EXPECT_FALSE(results->done);
   ASSERT_EQ(results->GetResultCount(), 2u);
-  EXPECT_EQ(results->GetResult(1)->type, 3);
+  EXPECT_EQ(results->GetResult(1)->type, kOtherType);
   EXPECT_EQ(results->GetResult(1)->description, u"It seems Saxon is not installed.");
 }
 

@@ -311,7 +311,7 @@ TEST_F(SchematronEngineTest, SplitsTheOutputIntoOneErrorPerMessage) {
     EXPECT_EQ(results->valid, c.messages.empty());
     std::vector<std::u16string> messages;
     ForEachResult(*results, [&](const LValidateResultEntry& entry) {
-      EXPECT_EQ(entry.type, 2);
+      EXPECT_EQ(entry.type, kErrorType);
       EXPECT_EQ(entry.line, 0);
       EXPECT_EQ(entry.column, 0);
       messages.push_back(entry.description);

@@ -50,7 +50,7 @@ TEST_P(XSVLog, IsReadIntoTheResults) {
   EXPECT_EQ(results.valid, test.valid);
   ASSERT_EQ(results.entries.size(), test.entries.size());
   for (std::size_t i = 0; i < test.entries.size(); ++i) {
-    EXPECT_EQ(results.entries[i].type, 2);
+    EXPECT_EQ(results.entries[i].type, kErrorType);
     EXPECT_EQ(results.entries[i].line, test.entries[i].line) << "entry " << i;
     EXPECT_EQ(results.entries[i].column, test.entries[i].column) << "entry " << i;
     EXPECT_EQ(results.entries[i].description, test.entries[i].description) << "entry " << i;

@@ -43,7 +43,7 @@ TEST_F(XSVValidatorTest, InvalidDocumentGivesTheErrorsOfTheLog) {
   ASSERT_EQ(results->GetResultCount(), 2u);
   const LValidateResultEntry* first = results->GetResult(0);
   EXPECT_EQ(first, results->GetResult(0));
-  EXPECT_EQ(first->type, 2);
+  EXPECT_EQ(first->type, kErrorType);
   EXPECT_EQ(first->line, 3);
   EXPECT_EQ(first->column, 7);
   EXPECT_EQ(first->description, u"element b is not allowed here");
