@@ -1,30 +1,23 @@
 #include "engines/CSEHTMLValidator.h"
 
 #include "engines/CSEHTMLBinding.h"
+#include "engines/CSEHTMLProtocol.h"
 #include "platform/CompanionFiles.h"
 
 namespace zantor {
 
 namespace {
 
-constexpr std::int32_t kConfigurationKind = 9;
-constexpr std::int32_t kJobKind = 2;
-constexpr std::int32_t kFileOption = 8000;
+using namespace csehtml;
 
-constexpr std::int32_t kMessageCountValue = 6003;
-constexpr std::int32_t kMessageTextValue = 12001;
-constexpr std::int32_t kMessageTypeValue = 15000;
-constexpr std::int32_t kMessageLineValue = 15001;
-constexpr std::int32_t kMessageColumnValue = 15002;
-
-// The library's message types (1 error, 2 warning, 4 other) as result entry types.
+// The library's message types as result entry types.
 std::int32_t EntryType(std::int32_t message_type) {
   switch (message_type) {
-  case 1:
+  case kErrorMessage:
     return kErrorType;
-  case 2:
+  case kWarningMessage:
     return kWarningType;
-  case 4:
+  case kOtherMessage:
     return kOtherType;
   default:
     return kUndefinedType;
@@ -79,6 +72,8 @@ std::unique_ptr<LValidateResults> LCSEHTMLValidator::Validate(const LValidationI
   }
   const LCSEHTMLBinding& functions = library->Functions();
   const std::int32_t job = functions.CSEGetNewHandle(kJobKind);
+  // Settings that every job carries, as the library's own callers give them; what they mean is
+  // the library's business (the HTML checker library has no use for them).
   functions.CSESetInteger(job, 5001, 6);
   functions.CSESetInteger(job, 5003, 0);
   functions.CSESetFlag(job, 2000, 8, 0);

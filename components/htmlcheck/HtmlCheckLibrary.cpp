@@ -1,11 +1,12 @@
-// The CSE HTML Validator engine library's interface over libtidy. A caller takes a configuration
-// handle (kind 9) and a job handle (kind 2), names the file with the job's string option 8000 and
-// runs the job; the results handle it gets back holds tidy's messages: the count as value 6003 and
-// per 1-based message index the text (12001), the type (15000: 1 error, 2 warning, 4 other), the
-// line (15001) and the column (15002). Every handle lives until CSEFreeHandle. The exports that
+// The CSE HTML Validator engine library's interface over libtidy (the numbers are those of
+// engines/CSEHTMLProtocol.h). A caller takes a configuration handle and a job handle, names the
+// file with the job's file option and runs the job; the results handle it gets back holds tidy's
+// messages: their count, and per 1-based message index the text, the type (error, warning or
+// other), the line and the column. Every handle lives until CSEFreeHandle. The exports that
 // such a library offers beyond these are present and do nothing harmful: getters answer 0 or the
 // empty text, setters of forms this library has no use for answer 0, windows are never shown.
 #include "engines/CSEHTMLBinding.h"
+#include "engines/CSEHTMLProtocol.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -22,20 +23,10 @@ namespace {
 using Int = std::int32_t;
 using Text = const char16_t*;
 
-constexpr Int kJobKind = 2;
+using namespace zantor::csehtml;
+
+// The kind of the handles that CSERunJob gives, which callers never ask for themselves.
 constexpr Int kResultsKind = 3;
-constexpr Int kConfigurationKind = 9;
-
-constexpr Int kFileOption = 8000;
-constexpr Int kMessageCountValue = 6003;
-constexpr Int kMessageTextValue = 12001;
-constexpr Int kMessageTypeValue = 15000;
-constexpr Int kMessageLineValue = 15001;
-constexpr Int kMessageColumnValue = 15002;
-
-constexpr Int kErrorType = 1;
-constexpr Int kWarningType = 2;
-constexpr Int kOtherType = 4;
 
 struct Message {
   std::u16string text;
@@ -105,15 +96,15 @@ bool TypeOfLevel(TidyReportLevel level, Int& type) {
   case TidyError:
   case TidyBadDocument:
   case TidyFatal:
-    type = kErrorType;
+    type = kErrorMessage;
     return true;
   case TidyWarning:
-    type = kWarningType;
+    type = kWarningMessage;
     return true;
   case TidyInfo:
   case TidyConfig:
   case TidyAccess:
-    type = kOtherType;
+    type = kOtherMessage;
     return true;
   default:
     return false;
@@ -151,7 +142,7 @@ std::vector<Message> CheckFile(const std::u16string& path) {
   if (tidyParseFile(document, zantor::ToUtf8(path).c_str()) >= 0) {
     tidyRunDiagnostics(document);
   } else if (messages.empty()) {
-    messages.push_back(Message{u"The file could not be read.", kErrorType, 0, 0});
+    messages.push_back(Message{u"The file could not be read.", kErrorMessage, 0, 0});
   }
   tidyRelease(document);
   tidyBufFree(&discarded);

@@ -6,12 +6,15 @@
 //   no-message.html      a count of 0
 //   negative-count.html  a count of -2
 //   text-missing.html    one message whose text is a null pointer
+#include "engines/CSEHTMLProtocol.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
 
 namespace {
 
+using namespace zantor::csehtml;
 using Int = std::int32_t;
 
 std::string call_log;
@@ -116,14 +119,14 @@ FAKE_EXPORT const char16_t* CSEGetString2W(Int handle, Int value, Int index) {
 }
 #endif
 
-// Message i has type 1, 2, 4, 7 in turn, line 10 * i and column i.
+// Message i has the types error, warning, other and 7 (no type) in turn, line 10 * i and column i.
 FAKE_EXPORT Int CSEGetInteger2EZ(Int handle, Int value, Int index) {
   Log("CSEGetInteger2EZ(" + Args(handle, value, index) + ")");
-  static const Int types[] = {1, 2, 4, 7};
+  static const Int types[] = {kErrorMessage, kWarningMessage, kOtherMessage, 7};
   switch (value) {
-  case 15000:
+  case kMessageTypeValue:
     return types[(index - 1) % 4];
-  case 15001:
+  case kMessageLineValue:
     return 10 * index;
   default:
     return index;
