@@ -1,8 +1,12 @@
 #pragma once
 
-namespace xercesc_3_2 {
+#include <xercesc/util/XercesDefs.hpp>
+
+// Declared in the namespace of the installed Xerces-C version (xercesc_3_2, xercesc_3_3, ...),
+// which `xercesc` only aliases.
+XERCES_CPP_NAMESPACE_BEGIN
 class SecurityManager;
-} // namespace xercesc_3_2
+XERCES_CPP_NAMESPACE_END
 
 namespace zantor {
 
@@ -27,6 +31,6 @@ private:
 
 // The security manager that every parser of outside input carries: it bounds entity expansion,
 // so a "billion laughs" document ends in an error, not in an exhausted machine.
-xercesc_3_2::SecurityManager* SharedSecurityManager();
+xercesc::SecurityManager* SharedSecurityManager();
 
 } // namespace zantor
