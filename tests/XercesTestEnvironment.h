@@ -22,9 +22,4 @@ private:
 inline ::testing::Environment* const kXercesEnvironment =
     ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
 
-inline std::u16string Fixture(const char* name) {
-  const std::string path = std::string(ZANTOR_TEST_FIXTURES) + "/" + name;
-  return std::u16string(path.begin(), path.end());
-}
-
 } // namespace zantor::testing

@@ -6,6 +6,7 @@
 #include "engines/AltovaXMLValidator.h"
 #include "platform/Text.h"
 #include "tests/HostileDocuments.h"
+#include "tests/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,18 +17,8 @@
 namespace zantor {
 namespace {
 
-const std::u16string kFixtures = u"" ZANTOR_TEST_FIXTURES;
-
-std::u16string Fixture(std::u16string_view name) {
-  return kFixtures + u"/" + std::u16string(name);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using testing_support::Fixture;
+using testing_support::ReadFile;
 
 TEST(ServerMessage, FieldsSurviveEscaping) {
   const std::vector<std::u16string> fields{u"TRANSFORM", u"a\tb\\n", u"line\nnext\r", u"",

@@ -3,6 +3,7 @@
 #include "core/DocumentLimits.h"
 #include "platform/Text.h"
 #include "tests/HostileDocuments.h"
+#include "tests/TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,7 @@ namespace {
 const std::string kFixtures = ZANTOR_TEST_FIXTURES "/msxml/";
 
 std::u16string Fixture(const std::string& name) {
-  const std::string path = kFixtures + name;
-  return std::u16string(path.begin(), path.end());
+  return testing_support::Fixture("msxml/" + name);
 }
 
 struct LLoadCase {

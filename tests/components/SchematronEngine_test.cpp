@@ -2,6 +2,7 @@
 #include "core/XercesPlatform.h"
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "platform/Text.h"
+#include "tests/TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,12 +23,7 @@ std::u16string Path(const fs::path& path) {
   return FromUtf8(path.lexically_normal().string());
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using testing_support::ReadFile;
 
 // The messages of a stylesheet case's expected output: its non-empty lines.
 std::vector<std::u16string> ExpectedMessages(const fs::path& expected) {

@@ -1,4 +1,5 @@
 #include "core/XMLInfo.h"
+#include "tests/TestSupport.h"
 #include "tests/XercesTestEnvironment.h"
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 namespace zantor {
 namespace {
 
-using testing::Fixture;
+using testing_support::Fixture;
 
 struct ReferenceCase {
   const char* fixture;

@@ -1,4 +1,5 @@
 #include "core/XercesValidator.h"
+#include "tests/TestSupport.h"
 #include "tests/XercesTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 namespace zantor {
 namespace {
 
-using testing::Fixture;
+using testing_support::Fixture;
 
 std::u16string Validation(const char* name) {
   return Fixture((std::string("validation/") + name).c_str());

@@ -1,6 +1,7 @@
 #include "core/XercesPlatform.h"
 #include "engines/MSXMLValidator.h"
 #include "platform/ComFactory.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,8 +11,7 @@ namespace zantor {
 namespace {
 
 std::u16string Fixture(const std::string& name) {
-  const std::string path = ZANTOR_TEST_FIXTURES "/msxml/" + name;
-  return std::u16string(path.begin(), path.end());
+  return testing_support::Fixture("msxml/" + name);
 }
 
 LValidationItem Item(const std::string& name) {

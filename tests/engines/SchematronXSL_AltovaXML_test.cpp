@@ -1,5 +1,6 @@
 #include "engines/SchematronXSL_AltovaXML.h"
 #include "platform/Text.h"
+#include "tests/TestSupport.h"
 #include "tests/XercesTestEnvironment.h"
 
 #include <algorithm>
@@ -52,11 +53,9 @@ struct LScript {
   }
 };
 
-std::u16string ReadFile(const std::u16string& path) {
-  std::ifstream file(ToUtf8(path), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return FromUtf8(bytes.str());
+// A text file's content.
+std::u16string ReadText(const std::u16string& path) {
+  return FromUtf8(testing_support::ReadFile(ToUtf8(path)));
 }
 
 class LFakeXSLT2 : public IAltovaXSLT2 {
@@ -86,7 +85,7 @@ public:
     const bool compiled = known == script_->outcomes.end();
     const std::u16string content = !compiled             ? std::u16string()
                                    : stylesheet_.empty() ? stylesheet_text_
-                                                         : ReadFile(stylesheet_);
+                                                         : ReadText(stylesheet_);
     script_->runs.push_back({stylesheet_, content, stylesheet_.empty() ? base_ : u"", input_});
     const LOutcome& outcome = compiled ? script_->final_run : known->second;
     last_error_ = outcome.error;
@@ -434,7 +433,7 @@ TEST_F(SchematronFromDiskTest, HandsTheTextOverWhenTheFileCannotBeWritten) {
     EXPECT_EQ(script->runs[2].stylesheet_content, c.compiled) << c.name;
     EXPECT_EQ(script->runs[2].base, CompiledFile(c.name)) << c.name;
   }
-  EXPECT_EQ(ReadFile(CompiledFile("existing-file")), u"keep me");
+  EXPECT_EQ(ReadText(CompiledFile("existing-file")), u"keep me");
   EXPECT_FALSE(fs::exists(ToUtf8(CompiledFile("unknown-encoding"))));
 }
 

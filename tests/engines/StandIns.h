@@ -2,6 +2,7 @@
 
 #include "core/ValidatorBase.h"
 #include "core/XercesPlatform.h"
+#include "tests/TestSupport.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -19,35 +20,6 @@
 namespace zantor::testing_support {
 
 inline const std::filesystem::path kFixtures = ZANTOR_TEST_FIXTURES;
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The children of this test program, zombies included, from every thread's list.
-inline std::string ChildrenOfThisProcess() {
-  std::string children;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    children += ReadFile(task.path() / "children");
-  }
-  return children;
-}
-
-// The process is gone, or only a zombie left for its new parent to reap. A killed process takes
-// a moment to die after the signal is sent, so it is given a few seconds.
-inline bool IsGone(const std::string& pid) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    const std::string stat = ReadFile("/proc/" + pid + "/stat");
-    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 inline LValidationItem Item(const std::u16string& path, std::int32_t timeout) {
   LValidationItem item;

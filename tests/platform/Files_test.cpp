@@ -1,6 +1,7 @@
 #include "platform/Directory.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "tests/TestSupport.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -20,12 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using testing_support::ReadFile;
 
 fs::path NewFolder(const std::string& name) {
   const fs::path folder =

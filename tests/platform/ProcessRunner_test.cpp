@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ProcessTree.h"
+#include "tests/TestSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,30 +14,9 @@
 namespace zantor {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The process is gone, or only a zombie of a parent other than this test program. A killed
-// process takes a moment to die after the signal is sent, so it is given a few seconds.
-bool IsGone(pid_t pid) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    if (stat.empty() || stat.find(") Z ") != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// This program's children, zombies included.
-std::string ChildrenOfThisProcess() {
-  return ReadFile("/proc/self/task/" + std::to_string(::getpid()) + "/children");
-}
+using testing_support::ChildrenOfThisProcess;
+using testing_support::IsGone;
+using testing_support::ReadFile;
 
 struct OutputCase {
   const char* name;
@@ -121,8 +101,8 @@ TEST(RunProcess, TimeOutKillsTheWholeGroupAndLeavesNoChild) {
   EXPECT_EQ(result.exit_status, -1);
   EXPECT_EQ(ChildrenOfThisProcess(), "");
   std::istringstream written(ReadFile(pids));
-  pid_t child = 0;
-  pid_t grandchild = 0;
+  std::string child;
+  std::string grandchild;
   ASSERT_TRUE(written >> child >> grandchild);
   EXPECT_TRUE(IsGone(child));
   EXPECT_TRUE(IsGone(grandchild));
@@ -136,8 +116,8 @@ TEST(RunProcess, ProgramsLeftRunningByTheChildEndWithIt) {
       RunProcess(u"bash -c \"sleep 60 & echo $!; setsid sleep 60 & echo $!\"", 10000);
   ASSERT_TRUE(result.finished);
   std::istringstream left(result.output);
-  pid_t in_group = 0;
-  pid_t own_session = 0;
+  std::string in_group;
+  std::string own_session;
   ASSERT_TRUE(left >> in_group >> own_session);
   EXPECT_TRUE(IsGone(in_group));
   EXPECT_TRUE(IsGone(own_session));

@@ -1,5 +1,6 @@
 #include "platform/ProcessTree.h"
 #include "platform/ServerProcess.h"
+#include "tests/TestSupport.h"
 
 #include <chrono>
 #include <fstream>
@@ -11,24 +12,8 @@
 namespace zantor {
 namespace {
 
-bool IsRunning(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::stringstream text;
-  text << stat.rdbuf();
-  return !text.str().empty() && text.str().find(") Z ") == std::string::npos;
-}
-
-// The process is gone, or only a zombie of a parent other than this test program. A killed
-// process takes a moment to die after the signal is sent, so it is given a few seconds.
-bool IsGone(const std::string& pid) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (!IsRunning(pid)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
+using testing_support::IsGone;
+using testing_support::IsRunning;
 
 std::unique_ptr<LServerProcess> StartServer(const char16_t* script) {
   std::u16string error;
