@@ -3,6 +3,7 @@
 #include "core/DocumentLimits.h"
 #include "core/UntrustedInput.h"
 #include "platform/Directory.h"
+#include "platform/LocalFiles.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -126,35 +127,19 @@ thread_local xmlExternalEntityLoader local_file_loader = nullptr;
 // by its path and by the URI that libxml2 makes of the path.
 thread_local const std::vector<std::string>* only_file = nullptr;
 
-// A local name of something other than a regular file (a device, a pipe, a folder): reading it
-// could take the program's own input (/dev/stdin) or never end.
-bool IsSpecialFile(const char* url) {
-  std::string path = url;
-  for (const std::string_view scheme : {"file://localhost/", "file:///", "file:/"}) {
-    if (path.starts_with(scheme)) {
-      path.erase(0, scheme.size() - 1);
-      const std::unique_ptr<char, LFreeText> unescaped(
-          xmlURIUnescapeString(path.c_str(), 0, nullptr));
-      if (unescaped != nullptr) {
-        path = unescaped.get();
-      }
-      break;
-    }
-  }
-  return NamesNonRegularFile(FromUtf8(path));
-}
-
 xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
-  if (url != nullptr && IsNetworkAddress(FromUtf8(url))) {
+  switch (url != nullptr ? CheckResource(FromUtf8(url)) : LResourceCheck::kLocalFile) {
+  case LResourceCheck::kNetworkAddress:
     loading_errors->Record(std::string("The external resource \"") + url +
                            "\" was not read: only local files are read, nothing is fetched "
                            "from the network.");
     return nullptr;
-  }
-  if (url != nullptr && IsSpecialFile(url)) {
+  case LResourceCheck::kNotRegularFile:
     loading_errors->Record(std::string("The external resource \"") + url +
                            "\" was not read: it is not a regular file.");
     return nullptr;
+  case LResourceCheck::kLocalFile:
+    break;
   }
   if (only_file != nullptr && (url == nullptr || std::find(only_file->begin(), only_file->end(),
                                                            url) == only_file->end())) {
@@ -418,7 +403,7 @@ std::string FileOfError(const std::string& named, const std::string& document_pa
       (canonical != nullptr && named == reinterpret_cast<const char*>(canonical.get()))) {
     return document_path;
   }
-  if (std::ifstream(named).is_open()) {
+  if (FileOpenFailure(FromUtf8(named)).empty()) {
     return named;
   }
   const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(named.c_str(), 0, nullptr));
@@ -456,7 +441,7 @@ std::string WholeCharacters(const std::string& text, bool cut_front, bool cut_ba
 }
 
 std::string SourceLine(const std::string& file, int line, int column) {
-  if (line <= 0 || NamesNonRegularFile(FromUtf8(file))) {
+  if (line <= 0 || CheckResource(FromUtf8(file)) != LResourceCheck::kLocalFile) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);

@@ -1,6 +1,6 @@
 #include "core/LocalEntityResolver.h"
 
-#include "platform/Directory.h"
+#include "platform/LocalFiles.h"
 #include "platform/Text.h"
 
 #include <memory>
@@ -16,20 +16,19 @@ using namespace xercesc;
 
 namespace {
 
-// The local path the parser would open for the resource, or empty when it is no local file.
-std::u16string LocalPath(const XMLCh* system_id, const XMLCh* base) {
+// The address the parser would open for the resource: a URL, or a path.
+std::u16string ResolvedAddress(const XMLCh* system_id, const XMLCh* base) {
   try {
     // A plain path parses as a relative URL, which names no protocol.
     XMLURL url;
     if (XMLURL::parse(system_id, url) && !url.isRelative()) {
-      return url.getProtocol() == XMLURL::File ? TextOf(url.getPath()) : std::u16string();
+      return TextOf(url.getURLText());
     }
     if (base != nullptr && *base != 0 && XMLPlatformUtils::isRelative(system_id)) {
       XMLURL base_url;
       if (XMLURL::parse(base, base_url) && !base_url.isRelative()) {
         const XMLURL resolved(base, system_id);
-        return resolved.getProtocol() == XMLURL::File ? TextOf(resolved.getPath())
-                                                      : std::u16string();
+        return TextOf(resolved.getURLText());
       }
       std::unique_ptr<XMLCh[], void (*)(XMLCh*)> woven(
           XMLPlatformUtils::weavePaths(base, system_id),
@@ -49,8 +48,10 @@ InputSource* LLocalEntityResolver::resolveEntity(XMLResourceIdentifier* resource
   if (system_id == nullptr || *system_id == 0) {
     return nullptr;
   }
-  const std::u16string path = LocalPath(system_id, resource->getBaseURI());
-  if (!path.empty() && NamesNonRegularFile(path)) {
+  // A network address is left to the parser: the platform has no network access (see
+  // LXercesPlatform), so the parser refuses it with its own error.
+  if (CheckResource(ResolvedAddress(system_id, resource->getBaseURI())) ==
+      LResourceCheck::kNotRegularFile) {
     ThrowXML1(RuntimeException, XMLExcepts::File_CouldNotOpenFile, system_id);
   }
   return nullptr;

@@ -4,10 +4,11 @@
 
 namespace zantor {
 
-// Installed in every Xerces-C parser of outside input. A DTD, entity or schema that names
-// something other than a regular file (a pipe, a terminal, /dev/stdin, a folder) is refused
-// with "Could not open file", because reading it would wait for ever or never end. Everything
-// else is left to the parser, which has no network access (see LXercesPlatform).
+// Installed in every Xerces-C parser of outside input, it holds them to the program's rule of
+// local regular files only (platform/LocalFiles.h): a DTD, entity or schema that names something
+// other than a regular file (a pipe, a terminal, /dev/stdin, a folder, a file of /proc) is
+// refused with "Could not open file". Everything else is left to the parser, which has no network
+// access (see LXercesPlatform).
 class LLocalEntityResolver : public xercesc::XMLEntityResolver {
 public:
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;

@@ -2,6 +2,7 @@ package zantor.automation;
 
 import java.io.ByteArrayOutputStream;
 import java.io.File;
+import java.io.IOException;
 import java.io.StringReader;
 import java.net.MalformedURLException;
 import java.net.URI;
@@ -11,6 +12,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.Set;
 import java.util.regex.Pattern;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.ParserConfigurationException;
@@ -32,8 +34,8 @@ import org.xml.sax.XMLReader;
  * base, and lets through only a path or a file: URL whose host is empty or "localhost": the JDK
  * reads a file: URL that names any other host over FTP, so "file://host/x.dtd" and a relative
  * "//host/x.dtd" are network reads too. Anything else (http:, ftp:, jar:, ...) and anything that
- * is no regular file (a device, a pipe, a folder) ends the request with an error instead of a
- * fetch (or a hang).
+ * is no regular file (a device, a pipe, a folder, a file of /proc or /sys) ends the request with
+ * an error instead of a fetch (or a hang). The program's own parsers keep the same rule.
  *
  * <p>The JDK's own parser is pinned with newDefaultInstance(), because Saxon's manifest puts
  * Xerces-J on the class path, which would otherwise take over; secure processing keeps the JDK's
@@ -151,11 +153,29 @@ final class LocalOnly {
     }
     // Reading /dev/stdin would take the server's own requests, and a pipe or terminal may
     // never end.
-    if (Files.exists(file) && !Files.isRegularFile(file)
-        && !(folderAllowed && Files.isDirectory(file))) {
+    if (Files.exists(file)
+        && ((!Files.isRegularFile(file) && !(folderAllowed && Files.isDirectory(file)))
+            || isOnKernelInterfaceFileSystem(file))) {
       return "Not read: " + file + " is not a regular file";
     }
     return null;
+  }
+
+  /**
+   * The kernel's interface file systems, by the type names that the JDK reads from the mount
+   * table. Their files look regular but are not: /proc/kmsg blocks its reader for ever, and
+   * /proc/PID/root leads back into the whole file system.
+   */
+  private static final Set<String> KERNEL_INTERFACE_FILE_SYSTEMS =
+      Set.of("proc", "sysfs", "debugfs", "tracefs", "securityfs", "cgroup", "cgroup2", "bpf");
+
+  /** Told by the file system's type, so a link or a bind mount elsewhere is caught as well. */
+  private static boolean isOnKernelInterfaceFileSystem(Path file) {
+    try {
+      return KERNEL_INTERFACE_FILE_SYSTEMS.contains(Files.getFileStore(file).type());
+    } catch (IOException | SecurityException unknown) {
+      return false;
+    }
   }
 
   /** The refused read behind an exception, or null when there is none. */
