@@ -10,7 +10,8 @@
 namespace zantor {
 
 // The application settings shared with the desktop edition, read once from the user's registry
-// key and never written back. Fields that only the desktop edition uses are read and carried.
+// key and never written back.
+// Carried: the fields that only the desktop edition uses are read and never used here.
 class LRegistrySettings {
 public:
   void SetKeyPath(std::u16string_view path) { key_path = path; }

@@ -29,6 +29,8 @@ public:
   void SetLogTask(std::unique_ptr<LTaskElement> task) { log_task = std::move(task); }
 
   std::u16string GetLogDocumentPath() const { return log_document_path; }
+  // Carried: the desktop edition's options save_logdoc, close_logdoc and close_xmlspy are read
+  // and stored; nothing in this program acts on them.
   bool GetSaveLogdoc() const { return save_logdoc; }
   bool GetCloseLogdoc() const { return close_logdoc; }
   bool GetCloseXmlspy() const { return close_xmlspy; }

@@ -37,6 +37,7 @@ public:
   virtual bool ReadFromElement(const xercesc::DOMElement* element);
   // A new `batch_unit` element of `document` that reads back into the same unit; null for a
   // null document.
+  // Carried: the program never writes a settings document; only the tests call it.
   virtual xercesc::DOMElement* WriteToDocument(xercesc::DOMDocument* document) const;
 
   const LBatchFolderSettings* GetFolderSettings() const { return folder_settings.get(); }

@@ -9,6 +9,7 @@ namespace zantor {
 
 // Walks the item tree of the open XMLSpy project. Without an automation object there is
 // nothing to walk.
+// Carried: the program never has an automation object (XMLSpyAutomation.h), so it walks nothing.
 class LFileWalkerXMLSpyProject : public LFileWalkerBase {
 public:
   explicit LFileWalkerXMLSpyProject(LComRef<IXMLSpyApplication> application)

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// What the project walker asks of XMLSpy's project automation. No such component exists on
-// Linux and the program never creates one, so a unit's project source yields no files; the
-// walker still follows the project tree for any implementation that is handed to it.
+// What the project walker asks of XMLSpy's project automation.
+// Carried: no such component exists on this platform and the program never has one, so a unit's
+// project source yields no files; the walker still follows the tree of any that is handed to it.
 namespace zantor {
 
 class IXMLSpyProjectItems;

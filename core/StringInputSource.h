@@ -15,6 +15,7 @@ XMLSize_t ServeBytes(const std::vector<std::uint8_t>& bytes, std::uint64_t& posi
 
 // An input source over a UTF-16 text in memory. The parser reads it as UTF-16 whatever its own
 // XML declaration says.
+// Carried: no part of the program parses a text from memory; only the tests use it.
 class LStringInputSource : public xercesc::InputSource {
 public:
   // Serves the text as its UTF-16 little-endian units, without byte order mark or terminating

@@ -21,7 +21,9 @@ std::u16string DeclaredEncoding(std::u16string_view text);
 
 // An input source over a UTF-16 text in memory that serves the text in the encoding its own XML
 // declaration names (UTF-7, UTF-8 or UTF-16; any other gives an empty stream), with its line
-// breaks written as the mode says. Used to learn what encoding a transformation result declares.
+// breaks written as the mode says.
+// Carried: no part of the program uses it (the Schematron engine reads the declared encoding with
+// DeclaredEncoding and transcodes with Xerces-C); only the tests do.
 class LStringInputSource_Encoded : public xercesc::InputSource {
 public:
   class LStringBinInputStream_Encoded : public xercesc::BinInputStream {

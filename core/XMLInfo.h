@@ -15,6 +15,9 @@ struct LXMLInfo {
   // root element together with at least one schemaLocation or noNamespaceSchemaLocation value.
   bool ReferencesSchemaOrDTD() const;
 
+  // Carried: the namespace prefixes and locations, the processing instruction list, the position
+  // and URI of the schema instance declaration, the DOCTYPE identifiers and the Schematron include
+  // and signature marks are recorded, and nothing in this program reads them.
   std::vector<std::u16string> ns_prefixes;
   std::vector<std::u16string> ns_uris;
   std::vector<std::u16string> ns_locations;

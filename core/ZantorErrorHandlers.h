@@ -40,7 +40,8 @@ public:
   void resetErrors() override;
 };
 
-// The same record for DOM-level error reporting; no parse of the engine installs it.
+// The same record for DOM-level error reporting.
+// Carried: no parse of the program installs it.
 class DOMZantorErrorHandler : public xercesc::DOMErrorHandler, public ZantorErrorHandlerBase {
 public:
   using ZantorErrorHandlerBase::ZantorErrorHandlerBase;

@@ -7,10 +7,11 @@
 
 // The exports of the CSE HTML Validator engine library, bound by name when it is loaded. Handles
 // are 32-bit integers; texts are zero-terminated UTF-16. The engine calls only the ten exports
-// marked "engine"; the others are bound so that the whole interface is at hand, and their
-// arguments follow the library's naming (a "W" takes or gives UTF-16, an "EZ" getter returns its
-// value, the digit tells the addressing form: 2 by message index, 3 by two indexes, 4 by name,
-// 5 by index and name, 6 a 64-bit number).
+// marked "engine"; the arguments of the others follow the library's naming (a "W" takes or gives
+// UTF-16, an "EZ" getter returns its value, the digit tells the addressing form: 2 by message
+// index, 3 by two indexes, 4 by name, 5 by index and name, 6 a 64-bit number).
+// Carried: the exports not marked "engine" are bound so that the whole interface is at hand;
+// nothing in this program calls them.
 namespace zantor {
 
 class LDynamicLibrary;

@@ -12,6 +12,7 @@ std::string ToUtf8(std::u16string_view text);
 // UTF-7 (the code page 65000 of the original platform): letters, digits, '(),-./:? space, tab,
 // CR and LF stand for themselves, "+" becomes "+-", every other run of characters is the base64
 // of its UTF-16 big-endian units between "+" and an explicit "-".
+// Carried: only the carried encoded input source (core/StringInputSourceEncoded.h) writes UTF-7.
 std::string ToUtf7(std::u16string_view text);
 // Invalid UTF-8 sequences become U+FFFD, so bytes of any origin give a readable text.
 std::u16string FromUtf8(std::string_view bytes);

@@ -11,7 +11,8 @@
 
 namespace zantor {
 
-// Kinds of task. 3 and 4 belong to the XML signature tasks, which no settings document can name.
+// Kinds of task.
+// Carried: 3 and 4 belong to the XML signature tasks, which no settings document can name.
 enum LTaskKind : std::int32_t {
   kNoTask = 0,
   kXSLTransformationTask = 1,
@@ -30,6 +31,8 @@ public:
 
   virtual bool ReadFromElement(const xercesc::DOMElement* element) = 0;
   virtual bool Run() = 0;
+  // Writes the task's `type` and parameters into a `task` element, the inverse of reading.
+  // Carried: the program never writes a settings document; only the tests call it.
   virtual void WriteToElement(xercesc::DOMDocument* document, xercesc::DOMElement* element);
 
   const std::u16string& GetErrorText() const { return error_text; }

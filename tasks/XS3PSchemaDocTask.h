@@ -5,8 +5,9 @@
 namespace zantor {
 
 // Documents an XML Schema by transforming it with the XS3P stylesheet through AltovaXML's XSLT
-// 2.0 processor. Nothing in a batch run supplies the stylesheet path or an application object,
-// so a run from a settings document ends with "The path to the XS3P stylesheet is not set.".
+// 2.0 processor.
+// Carried: nothing in a batch run supplies the stylesheet path or an application object, so a run
+// from a settings document ends with "The path to the XS3P stylesheet is not set.".
 class LXS3PSchemaDocTask : public LTaskElement {
 public:
   LXS3PSchemaDocTask() : LTaskElement(kXS3PSchemaDocTask) {}
