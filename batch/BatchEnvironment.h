@@ -23,7 +23,8 @@ struct LBatchEnvironment {
   LSchematronSettings schematron;
   bool schematron_transform_from_disk = true;
   // The HTML checker library, loaded for the whole batch; it may hold no library.
-  std::shared_ptr<const LCSEHTMLLibrary> html_checker;
+  std::shared_ptr<const LCSEHTMLLibrary> html_checker =
+      std::make_shared<const LCSEHTMLLibrary>(std::u16string_view());
   // The automation object that the project walker walks. The program never has one (there is no
   // such component on this platform), so a unit's project source yields no files.
   LComRef<IXMLSpyApplication> xmlspy;

@@ -1,4 +1,5 @@
 #include "batch/BatchSettings.h"
+#include "batch/EngineTable.h"
 #include "batch/ValidationBatchUnit.h"
 #include "core/XercesPlatform.h"
 #include "platform/Text.h"
@@ -236,6 +237,24 @@ TEST_F(BatchSettingsTest, UnitsWriteWhatTheyRead) {
                 settings->GetUnits()[1]->WriteToDocument(document)->getAttribute(u"validator")),
             u"");
   document->release();
+}
+
+// Every row of the engine table makes its engine for a unit that names it; a unit without a
+// validator gets none.
+TEST_F(BatchSettingsTest, EveryNamedValidatorMakesAnEngine) {
+  const char* names[] = {"Saxon", "MSXML",   "XercesC",    "XercesC-SAX", "AltovaXML",
+                         "XSV",   "CSEHTML", "Schematron", "Xerces"};
+  std::string units;
+  for (const char* name : names) {
+    units += std::string("<batch_unit type=\"validation\" validator=\"") + name + "\"/>";
+  }
+  LoadBatchUnits(units);
+  const LBatchEnvironment environment;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    ASSERT_NE(ValidationUnit(i), nullptr) << names[i];
+    EXPECT_EQ(CreateEngine(*ValidationUnit(i), environment) != nullptr, i + 1 < std::size(names))
+        << names[i];
+  }
 }
 
 TEST(ValidatorKind, NamesReadWithoutCaseAndWrittenExactly) {
