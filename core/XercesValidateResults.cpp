@@ -16,6 +16,7 @@ LValidateResultEntry* LXercesValidateResults::GetResult(unsigned index) const {
   const std::uint16_t severity = active_record_->severities[index];
   entry->type = severity == 1 ? 1 : (severity == 2 || severity == 3) ? 2 : 0;
   entry->description = active_record_->messages[index];
+  entry->source = active_record_->sources[index];
   return entry;
 }
 

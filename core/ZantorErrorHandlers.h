@@ -10,14 +10,17 @@
 namespace zantor {
 
 // The messages of one parse: severity (1 warning, 2 error, 3 fatal error), position (line,
-// column) and text, growing together.
+// column), text and the system identifier of the entity the position is in (the document, its
+// DTD, a schema), growing together.
 struct ZantorErrorHandlerBase {
-  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message);
+  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message,
+              const XMLCh* source);
   void Clear();
 
   std::vector<std::uint16_t> severities;
   std::vector<std::pair<std::int32_t, std::int32_t>> positions;
   std::vector<std::u16string> messages;
+  std::vector<std::u16string> sources;
 };
 
 // Collects the parser's messages and never throws, so the parser goes on after errors as far as

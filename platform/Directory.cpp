@@ -70,6 +70,13 @@ std::uint64_t FileSize(std::u16string_view path) {
              : 0;
 }
 
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+  LEntryKind kind;
+  LFolderIdentity first;
+  LFolderIdentity second;
+  return LookUpPath(a, kind, first) && LookUpPath(b, kind, second) && first == second;
+}
+
 bool NamesNonRegularFile(std::u16string_view path) {
   LEntryKind kind;
   LFolderIdentity identity;
