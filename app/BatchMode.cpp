@@ -1,5 +1,6 @@
 #include "app/BatchMode.h"
 
+#include "app/BatchConsoleReport.h"
 #include "app/ExitCode.h"
 #include "app/RegistrySettings.h"
 #include "batch/BatchSettings.h"
@@ -92,6 +93,14 @@ bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& fin
   return final_write && output.GetFailedWrites().empty();
 }
 
+// A warning quotes names of the settings and of folders, which may hold line ends or escape
+// sequences.
+void WriteWarnings(const std::vector<std::u16string>& warnings) {
+  for (const auto& warning : warnings) {
+    WriteError(u"Warning: " + ReplaceControlCharacters(warning, LLineBreaks::kReplace));
+  }
+}
+
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
@@ -122,16 +131,21 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   LBatchValidation batch(&task_engine);
   batch.SetWorkFolder(PrepareWorkFolder());
   batch.SetXSVFolder(registry.xsv_folder);
+  LBatchConsoleReport report(ErrorIsTerminal());
+  batch.SetObserver(&report);
 
   batch.Run(settings, &output, nullptr, registry.schematron,
             registry.schematron_transform_from_disk);
+  report.EndProgress();
+  WriteWarnings(batch.GetWarnings());
   // The log task may read the log document: it runs on the finished one.
-  const bool log_written =
-      ReportLogWrites(output, output.WriteFinalDocument(log_path), log_path, in_place_told);
+  const LFileWrite final_write = output.WriteFinalDocument(log_path);
+  const bool log_written = ReportLogWrites(output, final_write, log_path, in_place_told);
   const bool task_succeeded = batch.RunLogTask(settings);
   if (!task_succeeded) {
     WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
   }
+  WriteError(report.Summary(log_path, static_cast<bool>(final_write)));
   if (settings.GetNotifyFinish()) {
     ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
   }
@@ -197,6 +211,7 @@ int RunBatchMode(const std::u16string& settings_argument) {
     WriteError(u"Error: Unable to parse the settings xml file!\n");
     return kExitSettingsNotLoaded;
   }
+  WriteWarnings(settings.GetWarnings());
   if (settings.GetLogDocumentPath().empty()) {
     WriteError(u"Error: The settings xml does not specify a path for the log file!\n");
     return kExitNoLogPath;

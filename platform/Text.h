@@ -34,6 +34,9 @@ enum class LLineBreaks { kKeep, kReplace };
 // kept when `line_breaks` says so, unpaired surrogates, and the non-characters U+FFFE and U+FFFF.
 std::u16string ReplaceControlCharacters(std::u16string_view text, LLineBreaks line_breaks);
 
+// The text between double quotes, as messages name a value the user wrote.
+std::u16string Quoted(std::u16string_view text);
+
 // A text handed over as a zero-terminated pointer (Xerces-C's XMLCh*), empty for null.
 inline std::u16string TextOf(const char16_t* text) {
   return text != nullptr ? text : u"";
