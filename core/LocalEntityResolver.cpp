@@ -1,9 +1,11 @@
 #include "core/LocalEntityResolver.h"
 
+#include "core/XMLCatalog.h"
 #include "platform/Directory.h"
 #include "platform/Text.h"
 
 #include <memory>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RuntimeException.hpp>
@@ -42,6 +44,30 @@ std::u16string LocalPath(const XMLCh* system_id, const XMLCh* base) {
   return TextOf(system_id);
 }
 
+[[noreturn]] void RefuseNonRegularFile(const XMLCh* name) {
+  ThrowXML1(RuntimeException, XMLExcepts::File_CouldNotOpenFile, name);
+}
+
+// The local copy that the XML catalogs name for the resource, or null. A catalog that names an
+// address elsewhere gives no copy: the reference is read, or refused, as it stands.
+InputSource* CatalogCopy(const XMLResourceIdentifier& resource) {
+  LXMLCatalog& catalog = SharedXMLCatalog();
+  if (catalog.IsEmpty()) {
+    return nullptr;
+  }
+  const std::u16string path = LocalPathOfUri(
+      catalog.Resolve(TextOf(resource.getPublicId()), TextOf(resource.getSystemId())));
+  if (path.empty()) {
+    return nullptr;
+  }
+  if (NamesNonRegularFile(path)) {
+    RefuseNonRegularFile(path.c_str());
+  }
+  auto* copy = new LocalFileInputSource(path.c_str());
+  copy->setPublicId(resource.getPublicId());
+  return copy;
+}
+
 } // namespace
 
 InputSource* LLocalEntityResolver::resolveEntity(XMLResourceIdentifier* resource) {
@@ -49,9 +75,12 @@ InputSource* LLocalEntityResolver::resolveEntity(XMLResourceIdentifier* resource
   if (system_id == nullptr || *system_id == 0) {
     return nullptr;
   }
+  if (InputSource* copy = CatalogCopy(*resource)) {
+    return copy;
+  }
   const std::u16string path = LocalPath(system_id, resource->getBaseURI());
   if (!path.empty() && NamesNonRegularFile(path)) {
-    ThrowXML1(RuntimeException, XMLExcepts::File_CouldNotOpenFile, system_id);
+    RefuseNonRegularFile(system_id);
   }
   return nullptr;
 }

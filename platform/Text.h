@@ -34,6 +34,9 @@ enum class LLineBreaks { kKeep, kReplace };
 // kept when `line_breaks` says so, unpaired surrogates, and the non-characters U+FFFE and U+FFFF.
 std::u16string ReplaceControlCharacters(std::u16string_view text, LLineBreaks line_breaks);
 
+// The value of a hexadecimal digit (either letter case), -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // The text between double quotes, as messages name a value the user wrote.
 std::u16string Quoted(std::u16string_view text);
 
