@@ -2,17 +2,20 @@
 
 #include "core/DocumentLimits.h"
 #include "core/UntrustedInput.h"
+#include "core/XMLCatalog.h"
 #include "platform/Directory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <fstream>
+#include <libxml/catalog.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 #include <limits>
@@ -125,6 +128,10 @@ thread_local xmlExternalEntityLoader local_file_loader = nullptr;
 // With untrusted input, the one file that the document's parse may read, the document itself,
 // by its path and by the URI that libxml2 makes of the path.
 thread_local const std::vector<std::string>* only_file = nullptr;
+// The XML catalogs of the load (libxml2's list of local catalogs), null when there are none, and
+// the path of the document loaded, which is read as named whatever a catalog says.
+thread_local void* loading_catalogs = nullptr;
+thread_local const std::string* loading_document = nullptr;
 
 // A local name of something other than a regular file (a device, a pipe, a folder): reading it
 // could take the program's own input (/dev/stdin) or never end.
@@ -144,7 +151,30 @@ bool IsSpecialFile(const char* url) {
   return NamesNonRegularFile(FromUtf8(path));
 }
 
+// The address that the load's catalogs give the resource (an external identifier first, then the
+// address as a URI, as libxml2's own loader looks them up); empty when none does, or when it is
+// no local file: the reference is then read, or refused, as it stands.
+std::string CatalogCopy(const char* url, const char* id) {
+  if (loading_catalogs == nullptr || (url == nullptr && id == nullptr) ||
+      (url != nullptr && loading_document != nullptr && *loading_document == url)) {
+    return {};
+  }
+  LText copy(xmlCatalogLocalResolve(loading_catalogs, XmlText(id), XmlText(url)));
+  if (copy == nullptr && url != nullptr) {
+    copy.reset(xmlCatalogLocalResolveURI(loading_catalogs, XmlText(url)));
+  }
+  if (copy == nullptr) {
+    return {};
+  }
+  std::string address = reinterpret_cast<const char*>(copy.get());
+  return IsNetworkAddress(FromUtf8(address)) ? std::string() : address;
+}
+
 xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
+  const std::string copy = CatalogCopy(url, id);
+  if (!copy.empty()) {
+    url = copy.c_str();
+  }
   if (url != nullptr && IsNetworkAddress(FromUtf8(url))) {
     loading_errors->Record(std::string("The external resource \"") + url +
                            "\" was not read: only local files are read, nothing is fetched "
@@ -169,17 +199,49 @@ xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxt
   return local_file_loader(url, id, context);
 }
 
+// libxml2 reads catalog files through its input callbacks, which fetch http: and ftp: addresses
+// (a catalog's nextCatalog or delegate entries may name one). While a load runs, this callback
+// stands first and takes every such address, and reading it fails at once.
+int IsNetworkInput(const char* url) {
+  return url != nullptr && IsNetworkAddress(FromUtf8(url)) ? 1 : 0;
+}
+void* OpenNetworkInput(const char*) {
+  static char refused;
+  return &refused;
+}
+int ReadNetworkInput(void*, char*, int) {
+  return -1;
+}
+int CloseNetworkInput(void*) {
+  return 0;
+}
+
+// What libxml2 would print of a resource that no context of the load owns (a catalog file that
+// cannot be read) is dropped: the program's console is not libxml2's.
+void DropMessage(void*, const char*, ...) {}
+
 class LLocalEntityScope {
 public:
-  explicit LLocalEntityScope(LFirstError& errors) : previous_(xmlGetExternalEntityLoader()) {
+  LLocalEntityScope(LFirstError& errors, void* catalogs, const std::string& document)
+      : previous_(xmlGetExternalEntityLoader()), previous_message_(xmlGenericError),
+        previous_message_context_(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, DropMessage);
     loading_errors = &errors;
+    loading_catalogs = catalogs;
+    loading_document = &document;
     local_file_loader = previous_;
     xmlSetExternalEntityLoader(LoadLocalEntity);
+    xmlRegisterInputCallbacks(IsNetworkInput, OpenNetworkInput, ReadNetworkInput,
+                              CloseNetworkInput);
   }
   ~LLocalEntityScope() {
+    xmlSetGenericErrorFunc(previous_message_context_, previous_message_);
+    xmlPopInputCallbacks();
     xmlSetExternalEntityLoader(previous_);
     loading_errors = nullptr;
     only_file = nullptr;
+    loading_catalogs = nullptr;
+    loading_document = nullptr;
   }
   // Until Allow, nothing but `file` is read: the external DTD and entities of an untrusted
   // document are refused, while the XML Schemas that it names are read after its parse.
@@ -197,6 +259,8 @@ public:
 private:
   xmlExternalEntityLoader previous_;
   std::vector<std::string> document_names_;
+  xmlGenericErrorFunc previous_message_;
+  void* previous_message_context_;
 };
 
 // The document limits of the program, kept on the parser's own events as Xerces-C's parsers keep
@@ -520,6 +584,19 @@ LComStatus LMSXMLParseError::GetLinepos(std::int32_t& column) {
 
 LMSXMLDocument::LMSXMLDocument() : parse_error_(MakeComObject<LMSXMLParseError>()) {
   xmlInitParser();
+  // libxml2 would consult the catalogs of XML_CATALOG_FILES, else /etc/xml/catalog, and those
+  // that a document names in an oasis-xml-catalog instruction, on its own. The program's
+  // catalogs are the same for every engine: those the user named, and no others.
+  xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
+  for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
+    catalogs_ = xmlCatalogAddLocal(catalogs_, XmlText(ToUtf8(uri)));
+  }
+}
+
+LMSXMLDocument::~LMSXMLDocument() {
+  if (catalogs_ != nullptr) {
+    xmlCatalogFreeLocal(catalogs_);
+  }
 }
 
 LComStatus LMSXMLDocument::PutAsync(bool async) {
@@ -541,7 +618,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   const std::string file = ToUtf8(path);
   LFirstError errors;
   {
-    LLocalEntityScope local_files_only(errors);
+    LLocalEntityScope local_files_only(errors, catalogs_, file);
     const LParserContext parser(xmlNewParserCtxt());
     if (parser == nullptr) {
       return kComFail;
