@@ -1,5 +1,6 @@
 #include "components/AutomationServerConnection.h"
 
+#include "core/XMLCatalog.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Paths.h"
 #include "platform/ServerProcess.h"
@@ -104,17 +105,25 @@ std::vector<std::u16string> DecodeServerMessage(std::string_view line) {
 std::vector<std::u16string> LAutomationServerConnection::BuiltInCommand() {
   // A small heap and the fast start-up options: the server lives for one program run and
   // mostly waits for requests.
-  return {u"java",
-          u"-Xshare:auto",
-          u"-XX:TieredStopAtLevel=1",
-          u"-XX:+UseSerialGC",
-          u"-Xss8m",
-          u"-Xms16m",
-          u"-Xmx512m",
-          u"-XX:-UsePerfData",
-          u"-Djava.awt.headless=true",
-          u"-jar",
-          JarPath()};
+  std::vector<std::u16string> command = {u"java",
+                                         u"-Xshare:auto",
+                                         u"-XX:TieredStopAtLevel=1",
+                                         u"-XX:+UseSerialGC",
+                                         u"-Xss8m",
+                                         u"-Xms16m",
+                                         u"-Xmx512m",
+                                         u"-XX:-UsePerfData",
+                                         u"-Djava.awt.headless=true"};
+  // The server consults the program's XML catalogs, given as URIs: they hold no spaces.
+  std::u16string catalogs;
+  for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
+    catalogs += (catalogs.empty() ? u"" : u" ") + uri;
+  }
+  if (!catalogs.empty()) {
+    command.push_back(u"-Dzantor.xml.catalog.files=" + catalogs);
+  }
+  command.insert(command.end(), {u"-jar", JarPath()});
+  return command;
 }
 
 std::shared_ptr<LAutomationServerConnection>
