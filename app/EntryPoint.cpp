@@ -102,7 +102,8 @@ int RunProgram(int argc, char** argv) {
   SharedXMLCatalog().SetFiles(UserXMLCatalogFiles(registry.xml_catalog_files));
   std::vector<std::u16string> arguments;
   for (int i = 0; i < argc; ++i) {
-    arguments.push_back(FromUtf8(argv[i]));
+    // File names stay whole, also those that are not UTF-8 (see FromPathBytes).
+    arguments.push_back(FromPathBytes(argv[i]));
   }
   WriteBanner();
   const int exit_code = RunMode(arguments);

@@ -28,7 +28,7 @@ int ReplyTimeoutMs() {
 LCompanionLookup FindJar() {
   if (const char* configured = std::getenv("ZANTOR_AUTOMATION_JAR");
       configured != nullptr && *configured != '\0') {
-    const std::u16string path = FromUtf8(configured);
+    const std::u16string path = FromPathBytes(configured);
     return {PathExists(path) ? path : u"", {path}};
   }
   return FindCompanionFile(LCompanionKind::kLibrary, kJarName);

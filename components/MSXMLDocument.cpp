@@ -148,7 +148,7 @@ bool IsSpecialFile(const char* url) {
       break;
     }
   }
-  return NamesNonRegularFile(FromUtf8(path));
+  return NamesNonRegularFile(FromPathBytes(path));
 }
 
 // The address that the load's catalogs give the resource (an external identifier first, then the
@@ -474,19 +474,20 @@ bool HasDTD(xmlDocPtr document) {
   return document->intSubset != nullptr || document->extSubset != nullptr;
 }
 
-// The file that an error names, as a path to open. libxml2 names files by URI, with characters
-// such as spaces escaped; the document itself is read back by the path it was loaded from.
-std::string FileOfError(const std::string& named, const std::string& document_path) {
-  const LText canonical(xmlCanonicPath(XmlText(document_path)));
-  if (named.empty() || named == document_path ||
-      (canonical != nullptr && named == reinterpret_cast<const char*>(canonical.get()))) {
+// The file that an error names, as a path to open. libxml2 names files by URI (the document is
+// read by its file: URI), with characters such as spaces escaped; the document itself is read
+// back by the path it was named by.
+std::string FileOfError(const std::string& named, const std::string& document_path,
+                        const std::string& document_address) {
+  if (named.empty() || named == document_address || named == document_path) {
     return document_path;
   }
-  if (std::ifstream(named).is_open()) {
-    return named;
+  const std::string path = ToPathBytes(LocalPathOfUri(FromPathBytes(named)));
+  if (path.empty() || std::ifstream(path).is_open()) {
+    return path.empty() ? named : path;
   }
-  const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(named.c_str(), 0, nullptr));
-  return unescaped != nullptr ? std::string(unescaped.get()) : named;
+  const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(path.c_str(), 0, nullptr));
+  return unescaped != nullptr ? std::string(unescaped.get()) : path;
 }
 
 // The text of a line of a file (1-based), without its line end; empty when there is none. Only a
@@ -520,7 +521,7 @@ std::string WholeCharacters(const std::string& text, bool cut_front, bool cut_ba
 }
 
 std::string SourceLine(const std::string& file, int line, int column) {
-  if (line <= 0 || NamesNonRegularFile(FromUtf8(file))) {
+  if (line <= 0 || NamesNonRegularFile(FromPathBytes(file))) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);
@@ -589,7 +590,7 @@ LMSXMLDocument::LMSXMLDocument() : parse_error_(MakeComObject<LMSXMLParseError>(
   // catalogs are the same for every engine: those the user named, and no others.
   xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
   for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
-    catalogs_ = xmlCatalogAddLocal(catalogs_, XmlText(ToUtf8(uri)));
+    catalogs_ = xmlCatalogAddLocal(catalogs_, XmlText(ToPathBytes(uri)));
   }
 }
 
@@ -615,10 +616,16 @@ LComStatus LMSXMLDocument::PutResolveExternals(bool resolve) {
 }
 
 LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
-  const std::string file = ToUtf8(path);
+  const std::string file = ToPathBytes(path);
+  // libxml2 resolves a relative DTD or schema against the document's name only when that is
+  // ASCII: beside a path with a non-ASCII letter (or a byte of a name that is not UTF-8) it found
+  // none. Such a document is read by its file: URI instead; others keep their names in messages.
+  const bool ascii = std::all_of(file.begin(), file.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string address = ascii ? file : ToUtf8(FileUriOf(path));
   LFirstError errors;
   {
-    LLocalEntityScope local_files_only(errors, catalogs_, file);
+    LLocalEntityScope local_files_only(errors, catalogs_, address);
     const LParserContext parser(xmlNewParserCtxt());
     if (parser == nullptr) {
       return kComFail;
@@ -636,9 +643,9 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
       options |= XML_PARSE_DTDVALID;
     }
     if (IsUntrustedInput()) {
-      local_files_only.Refuse(file);
+      local_files_only.Refuse(address);
     }
-    const LDocument document(xmlCtxtReadFile(parser.get(), file.c_str(), nullptr, options));
+    const LDocument document(xmlCtxtReadFile(parser.get(), address.c_str(), nullptr, options));
     local_files_only.Allow();
     if (document == nullptr || parser->wellFormed == 0) {
       errors.Fail("The document could not be read.");
@@ -651,7 +658,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   success = !errors.Found();
   const LMessage& error = errors.error;
   // An untrusted document could name any local file as its schema, whose error would quote it.
-  const std::string error_file = FileOfError(error.file, file);
+  const std::string error_file = FileOfError(error.file, file, address);
   const bool quotable = !IsUntrustedInput() || error_file == file;
   parse_error_ = MakeComObject<LMSXMLParseError>(
       FromUtf8(error.text),

@@ -2,6 +2,7 @@
 
 #include "core/XMLCatalog.h"
 #include "platform/Directory.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <memory>

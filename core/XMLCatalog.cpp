@@ -27,26 +27,6 @@ constexpr std::u16string_view kPublicIdUrn = u"urn:publicid:";
 // Chains of nextCatalog and delegate entries end here, so that catalogs that name each other end.
 constexpr int kMaxCatalogDepth = 16;
 
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-bool HasScheme(std::u16string_view text) {
-  const auto colon = text.find(u':');
-  if (colon == std::u16string_view::npos || colon < 2) {
-    return false;
-  }
-  for (std::size_t i = 0; i < colon; ++i) {
-    const char16_t c = text[i];
-    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // White space collapsed to single spaces and trimmed, as public identifiers are compared.
 std::u16string NormalisedPublicId(std::u16string_view text) {
   std::u16string normal;
@@ -97,7 +77,7 @@ bool IsPublicIdUrn(std::u16string_view text) {
 // `reference` resolved against the absolute URI `base` (a URI reference with a scheme, or a
 // path, stays as it is).
 std::u16string ResolvedAgainst(std::u16string_view base, std::u16string_view reference) {
-  if (reference.empty() || HasScheme(reference) || base.empty()) {
+  if (reference.empty() || HasUriScheme(reference) || base.empty()) {
     return std::u16string(reference);
   }
   if (reference.front() == u'/' && !reference.starts_with(u"//")) {
@@ -397,7 +377,7 @@ void LXMLCatalog::SetFiles(const std::vector<std::u16string>& list) {
   file_uris.clear();
   files.clear();
   for (const auto& file : list) {
-    file_uris.push_back(HasScheme(file) ? file : FileUriOf(file));
+    file_uris.push_back(HasUriScheme(file) ? file : FileUriOf(file));
   }
 }
 
@@ -472,52 +452,6 @@ std::vector<std::u16string> LXMLCatalog::TakeProblems() {
 LXMLCatalog& SharedXMLCatalog() {
   static LXMLCatalog catalog;
   return catalog;
-}
-
-std::u16string FileUriOf(std::u16string_view path) {
-  const std::string bytes = ToUtf8(CompletePath(path));
-  std::u16string uri = u"file://";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const unsigned char c : bytes) {
-    if (IsUnreserved(c)) {
-      uri += static_cast<char16_t>(c);
-    } else {
-      uri += u'%';
-      uri += static_cast<char16_t>(kHex[c >> 4]);
-      uri += static_cast<char16_t>(kHex[c & 15]);
-    }
-  }
-  return uri;
-}
-
-std::u16string LocalPathOfUri(std::u16string_view uri) {
-  if (!HasScheme(uri)) {
-    return std::u16string(uri);
-  }
-  std::u16string_view rest;
-  for (const std::u16string_view scheme : {u"file://localhost/", u"file:///", u"file:/"}) {
-    if (StartsWithNoCase(uri, scheme) && !(scheme == u"file:/" && uri.starts_with(u"file://"))) {
-      rest = uri.substr(scheme.size() - 1);
-      break;
-    }
-  }
-  if (rest.empty()) {
-    return {};
-  }
-  rest = rest.substr(0, rest.find_first_of(u"?#"));
-  std::string bytes;
-  std::size_t plain = 0; // where the run of characters not yet converted starts
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == u'%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 &&
-        HexDigitValue(rest[i + 2]) >= 0) {
-      bytes += ToUtf8(rest.substr(plain, i - plain));
-      bytes += static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
-      i += 2;
-      plain = i + 1;
-    }
-  }
-  bytes += ToUtf8(rest.substr(plain));
-  return FromUtf8(bytes);
 }
 
 } // namespace zantor

@@ -61,12 +61,4 @@ private:
 // The catalogs that every parser of the program consults; none until a mode names them.
 LXMLCatalog& SharedXMLCatalog();
 
-// The file: URI of a local path (completed with the current folder when relative), its bytes
-// percent-encoded where a URI needs it.
-std::u16string FileUriOf(std::u16string_view path);
-
-// The local path that a file: URI names (no host, or "localhost"), percent escapes decoded; a
-// text without a scheme is a path already. Empty for any other address.
-std::u16string LocalPathOfUri(std::u16string_view uri);
-
 } // namespace zantor

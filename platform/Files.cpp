@@ -287,7 +287,7 @@ int CreateHeld(const std::string& target, std::string_view bytes, LFileDescripto
 LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
                                LDurability durability) {
   const LDeferStop written_whole;
-  const std::string target = ResolveLinks(ToUtf8(path));
+  const std::string target = ResolveLinks(ToPathBytes(path));
   LFileLock* const held = LFileLock::HeldFor(target);
   if (held != nullptr && held->WritesInPlace()) {
     return WriteInPlace(target, bytes, durability, held->InPlaceReason());
@@ -313,7 +313,7 @@ LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
 bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
                           LDurability durability) {
   const LDeferStop written_whole;
-  const std::string target = ToUtf8(path);
+  const std::string target = ToPathBytes(path);
   LNewFile made;
   if (WriteNewFileBeside(target, bytes, durability, made) != 0) {
     return false;
@@ -330,8 +330,8 @@ LFileWrite AppendToFile(std::u16string_view path, std::string_view bytes) {
   const LDeferStop written_whole;
   // Not blocking while opening, so a pipe of that name without a reader fails at once instead of
   // stopping the run; only a regular file is written.
-  LFileDescriptor file(
-      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+  LFileDescriptor file(::open(ToPathBytes(path).c_str(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
   struct stat info {};
   if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0) {
     return Failed(errno);
@@ -349,7 +349,7 @@ LFileWrite AppendToFile(std::u16string_view path, std::string_view bytes) {
 }
 
 bool CanAppendToFile(std::u16string_view path, std::u16string& reason) {
-  const std::string target = ToUtf8(path);
+  const std::string target = ToPathBytes(path);
   const LFileDescriptor file(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
   if (file.IsOpen()) {
@@ -378,7 +378,7 @@ std::unique_ptr<LFileLock> LFileLock::Take(std::u16string_view path, std::string
   const LDeferStop taken_whole;
   refusal = LRefusal::kNotWritable;
   for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
-    const std::string target = ResolveLinks(ToUtf8(path));
+    const std::string target = ResolveLinks(ToPathBytes(path));
     LFileDescriptor held;
     int error = OpenToHold(target, held);
     if (error == ENOENT) {
@@ -474,7 +474,7 @@ LFileLock* LFileLock::HeldFor(const std::string& target) {
 }
 
 bool EnsureFolder(std::u16string_view path) {
-  const std::string folder = ToUtf8(path);
+  const std::string folder = ToPathBytes(path);
   if (::mkdir(folder.c_str(), 0777) == 0) {
     return true;
   }
@@ -491,7 +491,7 @@ bool EnsureFolderPath(std::u16string_view path) {
 }
 
 bool DeleteFile(std::u16string_view path) {
-  return ::unlink(ToUtf8(path).c_str()) == 0;
+  return ::unlink(ToPathBytes(path).c_str()) == 0;
 }
 
 bool CanReadWholeFile(std::u16string_view path) {
@@ -499,7 +499,7 @@ bool CanReadWholeFile(std::u16string_view path) {
     return false;
   }
   // Not blocking while opening: a pipe would wait for a writer before it could be refused.
-  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  LFileDescriptor file(::open(ToPathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
     return false;
   }
@@ -513,11 +513,11 @@ bool CanReadWholeFile(std::u16string_view path) {
 
 std::u16string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  return value == nullptr ? std::u16string() : FromUtf8(value);
+  return value == nullptr ? std::u16string() : FromPathBytes(value);
 }
 
 void SetEnvironmentValue(const char* name, std::u16string_view value) {
-  ::setenv(name, ToUtf8(value).c_str(), 1);
+  ::setenv(name, ToPathBytes(value).c_str(), 1);
 }
 
 std::u16string UserDataFolder() {

@@ -109,7 +109,8 @@ bool CanReadWholeFile(std::u16string_view path);
 // neither is known.
 std::u16string UserDataFolder();
 
-// The value of an environment variable, empty when unset.
+// The value of an environment variable, empty when unset. Its bytes are kept as a path's are
+// (FromPathBytes): most values name files.
 std::u16string EnvironmentValue(const char* name);
 
 // Sets an environment variable of the program, which the programs it starts inherit.

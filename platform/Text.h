@@ -16,6 +16,16 @@ std::string ToUtf7(std::u16string_view text);
 // Invalid UTF-8 sequences become U+FFFD, so bytes of any origin give a readable text.
 std::u16string FromUtf8(std::string_view bytes);
 
+// File names on Linux are bytes, not always UTF-8 ones. A path travels through the program as
+// UTF-16 text like any other, and these two are the conversions at the operating-system seam
+// that keep it whole: every byte of a path that is no part of valid UTF-8 becomes the lone
+// surrogate U+DC80 to U+DCFF of its value (as Python's "surrogateescape" does), and turns back
+// into that byte on the way out. Valid UTF-8, and so every path that could be written in XML,
+// converts as with FromUtf8 and ToUtf8. A lone surrogate is no character: the console and the
+// log show U+FFFD for it (ToUtf8, ReplaceControlCharacters), as for any name that is not UTF-8.
+std::u16string FromPathBytes(std::string_view bytes);
+std::string ToPathBytes(std::u16string_view path);
+
 // Letter case is folded for ASCII letters only: every text compared without regard to case here
 // (file extensions, option values, engine and scheme names) is ASCII by definition.
 std::u16string ToUpperAscii(std::u16string_view text);

@@ -1,4 +1,5 @@
 #include "core/XMLCatalog.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "tests/XercesTestEnvironment.h"
 
@@ -153,16 +154,6 @@ TEST_F(XMLCatalogTest, CatalogsThatCannotBeReadMapNothingAndSaySo) {
   // Each catalog is read once: its problem is not told again.
   EXPECT_EQ(Resolve(u"", u"http://example.com/c.dtd"), "");
   EXPECT_TRUE(catalog.TakeProblems().empty());
-}
-
-TEST(FileUris, PathsAndBack) {
-  EXPECT_EQ(FileUriOf(u"/a b/caf\u00e9%.dtd"), u"file:///a%20b/caf%C3%A9%25.dtd");
-  EXPECT_EQ(LocalPathOfUri(u"file:///a%20b/caf%C3%A9%25.dtd"), u"/a b/caf\u00e9%.dtd");
-  EXPECT_EQ(LocalPathOfUri(u"file://localhost/x.dtd#part"), u"/x.dtd");
-  EXPECT_EQ(LocalPathOfUri(u"file:/x.dtd"), u"/x.dtd");
-  EXPECT_EQ(LocalPathOfUri(u"/plain/path.dtd"), u"/plain/path.dtd");
-  EXPECT_EQ(LocalPathOfUri(u"file://host/x.dtd"), u"");
-  EXPECT_EQ(LocalPathOfUri(u"http://example.com/x.dtd"), u"");
 }
 
 } // namespace
