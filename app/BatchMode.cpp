@@ -16,8 +16,6 @@
 #include "tasks/TaskEngine.h"
 
 #include <memory>
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 
 namespace zantor {
@@ -25,10 +23,6 @@ namespace zantor {
 using namespace xercesc;
 
 namespace {
-
-struct LDocumentReleaser {
-  void operator()(DOMDocument* document) const { document->release(); }
-};
 
 std::u16string InPlaceWarning(const std::u16string& log_path, const std::u16string& reason) {
   return u"Warning: The log file " + log_path +
@@ -41,14 +35,11 @@ std::u16string InPlaceWarning(const std::u16string& log_path, const std::u16stri
 // saying why the batch cannot write its log.
 std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
                                        const LXercesValidatorOutput& output) {
-  const std::u16string log_path = settings.GetLogDocumentPath();
+  const std::u16string& log_path = output.GetLogPath();
   // A log that does not exist yet is created as the empty log document, so that it can be held.
-  std::string empty_log;
   LFileLock::LRefusal refusal = LFileLock::LRefusal::kNotWritable;
-  std::u16string reason = u"The log document could not be serialised";
-  auto log_file = output.DocumentText(empty_log)
-                      ? LFileLock::Take(log_path, empty_log, refusal, reason)
-                      : nullptr;
+  std::u16string reason;
+  auto log_file = LFileLock::Take(log_path, output.DocumentText(), refusal, reason);
   if (!log_file) {
     WriteError(refusal == LFileLock::LRefusal::kHeldElsewhere
                    ? u"Error: The log file " + log_path +
@@ -72,7 +63,8 @@ std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
 // Says what went wrong with the files of the log during the run; true when every write of them
 // succeeded.
 bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& final_write,
-                     const std::u16string& log_path, bool in_place_told) {
+                     bool in_place_told) {
+  const std::u16string& log_path = output.GetLogPath();
   const std::u16string& in_place_reason = output.GetInPlaceReason().empty() && final_write.in_place
                                               ? final_write.reason
                                               : output.GetInPlaceReason();
@@ -103,25 +95,15 @@ void WriteWarnings(const std::vector<std::u16string>& warnings) {
 
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (implementation == nullptr) {
+  // The exit code stays as documented, though the log is written as text and needs no DOM.
+  if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
     return kExitNoDOMImplementation;
   }
-  std::unique_ptr<DOMDocument, LDocumentReleaser> document(implementation->createDocument());
-  if (!document) {
-    return kExitNormal;
-  }
-  DOMElement* root = document->createElement(u"log");
-  document->appendChild(root);
-
-  const std::u16string log_path = settings.GetLogDocumentPath();
-  LXercesValidatorOutput output(document.get());
+  LXercesValidatorOutput output(settings.GetLogDocumentPath());
   output.omit_time = settings.GetOmitTime();
   output.omit_results = settings.GetOmitResults();
-  output.SetRootElement(root);
   output.SetErrorLimit(settings.GetErrorLimit());
   output.SetUseXInclude(settings.GetLogUseXInclude());
-  output.SetLogPath(log_path);
   const std::unique_ptr<LFileLock> log_file = TakeLogFile(settings, output);
   if (!log_file) {
     return kExitLogNotWritten;
@@ -139,15 +121,16 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   report.EndProgress();
   WriteWarnings(batch.GetWarnings());
   // The log task may read the log document: it runs on the finished one.
-  const LFileWrite final_write = output.WriteFinalDocument(log_path);
-  const bool log_written = ReportLogWrites(output, final_write, log_path, in_place_told);
+  const LFileWrite final_write = output.WriteFinalDocument();
+  const bool log_written = ReportLogWrites(output, final_write, in_place_told);
   const bool task_succeeded = batch.RunLogTask(settings);
   if (!task_succeeded) {
     WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
   }
-  WriteError(report.Summary(log_path, static_cast<bool>(final_write)));
+  WriteError(report.Summary(output.GetLogPath(), static_cast<bool>(final_write)));
   if (settings.GetNotifyFinish()) {
-    ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
+    ShowMessage(u"The batch writing the following log document has finished:\n\n" +
+                output.GetLogPath());
   }
   // Lost results weigh more than a failed task, and both more than files that failed a check.
   if (!log_written) {

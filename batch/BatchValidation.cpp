@@ -99,9 +99,8 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
     const bool logged = settings->GetRunAsTest() || settings->GetLogValid() || failed;
     if (logged) {
       output->WriteResult(*results);
-      const std::u16string log_path = settings->GetLogDocumentPath();
-      if (!log_path.empty() && file_counter % kFilesBetweenCopies == 0) {
-        output->Save(log_path);
+      if (file_counter % kFilesBetweenCopies == 0) {
+        output->Save();
       }
     }
   }
