@@ -42,7 +42,7 @@ std::u16string LogText(std::u16string_view text) {
 } // namespace
 
 LXercesValidatorOutput::LXercesValidatorOutput(std::u16string log_path)
-    : log_path(std::move(log_path)), writer(piece) {
+    : log_path(std::move(log_path)), writer(piece), copy(this->log_path) {
   Continue([](LXMLWriter& log) {
     log.StartDocument();
     log.StartElement("log");
@@ -216,13 +216,9 @@ void LXercesValidatorOutput::Save() {
   if (!unit_begun) {
     return;
   }
-  const std::string ending = Ending(true);
-  std::vector<std::string_view> pieces = Blocks();
-  pieces.push_back(ending);
-  // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
-  // would cost more than the validation itself.
-  NoteWrite(log_path, WriteFileAtomically(log_path, pieces, LDurability::kSurvivesProcessCrash),
-            false);
+  // A copy is a progress snapshot: the writes past the first one put the new text over the
+  // copy's old end instead of replacing the file, and wait for no disk.
+  NoteWrite(log_path, copy.Write(Blocks(), Ending(true)), false);
 }
 
 void LXercesValidatorOutput::NoteWrite(const std::u16string& path, const LFileWrite& write,

@@ -3,6 +3,7 @@
 #include "batch/ValidatorOutputBase.h"
 #include "core/XMLWriter.h"
 #include "platform/Files.h"
+#include "platform/GrowingFile.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,8 @@ namespace zantor {
 // The log is kept as the text that Xerces-C's serialiser would write for it, each unit's and
 // file's text written once, as it comes, and kept in large blocks: no tree of the document lives
 // while the batch runs. The periodic copies and the final log are that same text; a copy ends its
-// current unit with an empty `file` element.
+// current unit with an empty `file` element, and costs only the text added since the last one
+// (see LGrowingFile).
 //
 // The writer is given the log's path once, and writes the copies and the final log there.
 class LXercesValidatorOutput : public LValidatorOutputBase {
@@ -83,6 +85,7 @@ private:
   std::vector<std::string> text;
   std::string piece;
   LXMLWriter writer;
+  LGrowingFile copy;
   std::vector<LFailedWrites> failed_writes;
   std::u16string in_place_reason;
 };
