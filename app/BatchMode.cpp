@@ -1,5 +1,6 @@
 #include "app/BatchMode.h"
 
+#include "app/BatchConsoleReport.h"
 #include "app/ExitCode.h"
 #include "app/RegistrySettings.h"
 #include "batch/BatchEnvironment.h"
@@ -16,8 +17,6 @@
 #include "tasks/TaskEngine.h"
 
 #include <memory>
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 
 namespace zantor {
@@ -25,10 +24,6 @@ namespace zantor {
 using namespace xercesc;
 
 namespace {
-
-struct LDocumentReleaser {
-  void operator()(DOMDocument* document) const { document->release(); }
-};
 
 std::u16string InPlaceWarning(const std::u16string& log_path, const std::u16string& reason) {
   return u"Warning: The log file " + log_path +
@@ -41,14 +36,11 @@ std::u16string InPlaceWarning(const std::u16string& log_path, const std::u16stri
 // saying why the batch cannot write its log.
 std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
                                        const LXercesValidatorOutput& output) {
-  const std::u16string log_path = settings.GetLogDocumentPath();
+  const std::u16string& log_path = output.GetLogPath();
   // A log that does not exist yet is created as the empty log document, so that it can be held.
-  std::string empty_log;
   LFileLock::LRefusal refusal = LFileLock::LRefusal::kNotWritable;
-  std::u16string reason = u"The log document could not be serialised";
-  auto log_file = output.DocumentText(empty_log)
-                      ? LFileLock::Take(log_path, empty_log, refusal, reason)
-                      : nullptr;
+  std::u16string reason;
+  auto log_file = LFileLock::Take(log_path, output.DocumentText(), refusal, reason);
   if (!log_file) {
     WriteError(refusal == LFileLock::LRefusal::kHeldElsewhere
                    ? u"Error: The log file " + log_path +
@@ -72,7 +64,8 @@ std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
 // Says what went wrong with the files of the log during the run; true when every write of them
 // succeeded.
 bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& final_write,
-                     const std::u16string& log_path, bool in_place_told) {
+                     bool in_place_told) {
+  const std::u16string& log_path = output.GetLogPath();
   const std::u16string& in_place_reason = output.GetInPlaceReason().empty() && final_write.in_place
                                               ? final_write.reason
                                               : output.GetInPlaceReason();
@@ -120,27 +113,25 @@ void RunUnits(LBatchValidation& batch, const LBatchSettings& settings, LValidato
   batch.Run(settings, &output, environment);
 }
 
+// A warning quotes names of the settings and of folders, which may hold line ends or escape
+// sequences.
+void WriteWarnings(const std::vector<std::u16string>& warnings) {
+  for (const auto& warning : warnings) {
+    WriteError(u"Warning: " + ReplaceControlCharacters(warning, LLineBreaks::kReplace));
+  }
+}
+
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (implementation == nullptr) {
+  // The exit code stays as documented, though the log is written as text and needs no DOM.
+  if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
     return kExitNoDOMImplementation;
   }
-  std::unique_ptr<DOMDocument, LDocumentReleaser> document(implementation->createDocument());
-  if (!document) {
-    return kExitNormal;
-  }
-  DOMElement* root = document->createElement(u"log");
-  document->appendChild(root);
-
-  const std::u16string log_path = settings.GetLogDocumentPath();
-  LXercesValidatorOutput output(document.get());
+  LXercesValidatorOutput output(settings.GetLogDocumentPath());
   output.omit_time = settings.GetOmitTime();
   output.omit_results = settings.GetOmitResults();
-  output.SetRootElement(root);
   output.SetErrorLimit(settings.GetErrorLimit());
   output.SetUseXInclude(settings.GetLogUseXInclude());
-  output.SetLogPath(log_path);
   const std::unique_ptr<LFileLock> log_file = TakeLogFile(settings, output);
   if (!log_file) {
     return kExitLogNotWritten;
@@ -148,16 +139,22 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   const bool in_place_told = log_file->WritesInPlace();
   LTaskEngine task_engine;
   LBatchValidation batch(&task_engine);
+  LBatchConsoleReport report(ErrorIsTerminal());
+  batch.SetObserver(&report);
   RunUnits(batch, settings, output, registry);
+  report.EndProgress();
+  WriteWarnings(batch.GetWarnings());
   // The log task may read the log document: it runs on the finished one.
-  const bool log_written =
-      ReportLogWrites(output, output.WriteFinalDocument(log_path), log_path, in_place_told);
+  const LFileWrite final_write = output.WriteFinalDocument();
+  const bool log_written = ReportLogWrites(output, final_write, in_place_told);
   const bool task_succeeded = batch.RunLogTask(settings);
   if (!task_succeeded) {
     WriteError(u"Error: The batch run returned a general error:\n" + batch.GetErrorText() + u"\n");
   }
+  WriteError(report.Summary(output.GetLogPath(), static_cast<bool>(final_write)));
   if (settings.GetNotifyFinish()) {
-    ShowMessage(u"The batch writing the following log document has finished:\n\n" + log_path);
+    ShowMessage(u"The batch writing the following log document has finished:\n\n" +
+                output.GetLogPath());
   }
   // Lost results weigh more than a failed task, and both more than files that failed a check.
   if (!log_written) {
@@ -209,6 +206,7 @@ int RunBatchMode(const std::u16string& settings_argument) {
     WriteError(u"Error: Unable to parse the settings xml file!\n");
     return kExitSettingsNotLoaded;
   }
+  WriteWarnings(settings.GetWarnings());
   if (settings.GetLogDocumentPath().empty()) {
     WriteError(u"Error: The settings xml does not specify a path for the log file!\n");
     return kExitNoLogPath;

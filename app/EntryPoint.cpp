@@ -4,8 +4,10 @@
 #include "app/ExitCode.h"
 #include "app/PerFileModes.h"
 #include "app/RegistrySettings.h"
+#include "app/XMLCatalogFiles.h"
 #include "components/OutsideComponents.h"
 #include "core/UntrustedInput.h"
+#include "core/XMLCatalog.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -72,10 +74,7 @@ int RunMode(const std::vector<std::u16string>& arguments) {
 // or "0") or by the registry value "UntrustedInput" (a number other than 0), for every mode. The
 // variable is then set for the programs that Zantor starts as well, the automation server among
 // them.
-void ApplyUntrustedInputSetting() {
-  LRegistrySettings registry;
-  registry.SetKeyPath(u"Software\\Zantorix");
-  registry.Read();
+void ApplyUntrustedInputSetting(const LRegistrySettings& registry) {
   const std::u16string variable = EnvironmentValue("ZANTOR_UNTRUSTED");
   const bool untrusted = (!variable.empty() && variable != u"0") || registry.untrusted_input;
   SetUntrustedInput(untrusted);
@@ -95,14 +94,23 @@ int RunProgram(int argc, char** argv) {
   AdoptOrphanedDescendants();
   EndDescendantsWhenStopped();
   RegisterOutsideComponents();
-  ApplyUntrustedInputSetting();
+  // The settings that every mode takes from the registry.
+  LRegistrySettings registry;
+  registry.SetKeyPath(u"Software\\Zantorix");
+  registry.Read();
+  ApplyUntrustedInputSetting(registry);
+  SharedXMLCatalog().SetFiles(UserXMLCatalogFiles(registry.xml_catalog_files));
   std::vector<std::u16string> arguments;
   for (int i = 0; i < argc; ++i) {
-    arguments.push_back(FromUtf8(argv[i]));
+    // File names stay whole, also those that are not UTF-8 (see FromPathBytes).
+    arguments.push_back(FromPathBytes(argv[i]));
   }
   WriteBanner();
   const int exit_code = RunMode(arguments);
   EndAllDescendants();
+  for (const auto& problem : SharedXMLCatalog().TakeProblems()) {
+    WriteError(u"Warning: " + problem);
+  }
   // Each missing companion once, after the run that needed it: its files show only what failed.
   for (const auto& problem : TakeCompanionProblems()) {
     WriteError(u"Error: " + problem);

@@ -1,5 +1,6 @@
 #include "app/PerFileModes.h"
 
+#include "app/Diagnostics.h"
 #include "app/ExitCode.h"
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
@@ -19,8 +20,8 @@ namespace {
 // One file's outcome, printed after all files were examined.
 struct LCheckedFile {
   std::unique_ptr<LValidateResults> results;
-  // Why the pre-scan of the file failed (`-v`); empty when it ran to the end.
-  std::u16string scan_failure;
+  // Why the pre-scan of the file failed (`-v`); no reason when it ran to the end.
+  LScanFailure scan_failure;
 };
 
 using LResultList = std::vector<LCheckedFile>;
@@ -50,8 +51,8 @@ std::u16string ValidationStatus(const LCheckedFile& file) {
     return results.valid ? u"valid" : u"invalid";
   }
   // A file that cannot be opened or parsed says why, rather than that it names no grammar.
-  if (!file.scan_failure.empty()) {
-    return file.scan_failure;
+  if (!file.scan_failure.reason.empty()) {
+    return file.scan_failure.reason;
   }
   // A schema file has no reference of its own, but a check of it that broke off says why too.
   if (results.schema_dtd_ref || (results.is_schema && !results.general.empty())) {
@@ -68,21 +69,30 @@ std::u16string WellFormedStatus(const LCheckedFile& file) {
   return results.general;
 }
 
+LScanFailure ScanFailureOf(const LXMLInfo& info) {
+  return {info.scan_failure, info.scan_failure_line, info.scan_failure_column,
+          info.scan_failure_source, info.scan_failure_message};
+}
+
 void Keep(std::unique_ptr<LValidateResults> results, LResultList& list,
-          std::u16string scan_failure = {}) {
+          LScanFailure scan_failure = {}) {
   if (results) {
     results->time = CurrentTime();
     list.push_back({std::move(results), std::move(scan_failure)});
   }
 }
 
-// Prints one line per file; returns the exit code of the run.
+// Prints one line per file on standard output, and the messages of each file that failed on
+// standard error after its line; returns the exit code of the run.
 int PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&)) {
   bool any_failed = false;
   for (auto& file : list) {
     // A file name may hold a line end or an escape sequence, which the line must not pass on.
     WriteOut(ReplaceControlCharacters(file.results->path, LLineBreaks::kReplace) + u": " +
              ReplaceControlCharacters(status(file), LLineBreaks::kKeep));
+    for (const auto& line : Diagnostics(*file.results, file.scan_failure)) {
+      WriteError(ReplaceControlCharacters(line, LLineBreaks::kReplace));
+    }
     any_failed = any_failed || file.results->FailedCheck();
     file.results.reset();
   }
@@ -101,14 +111,14 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
     LXMLInfo info;
     ScanDocument(file, info);
     if (!RoutesToAltovaXML(file, info)) {
-      Keep(ValidateWithXerces(item), list, info.scan_failure);
+      Keep(ValidateWithXerces(item), list, ScanFailureOf(info));
       continue;
     }
     if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
       LAltovaXMLValidator engine(application);
-      Keep(engine.Validate(item), list, info.scan_failure);
+      Keep(engine.Validate(item), list, ScanFailureOf(info));
     } else {
-      Keep(AltovaXMLNotAvailable(item), list, info.scan_failure);
+      Keep(AltovaXMLNotAvailable(item), list, ScanFailureOf(info));
     }
   }
   return PrintLines(list, ValidationStatus);

@@ -132,6 +132,7 @@ void LRegistrySettings::Read(const LRegistryKey& key) {
   }
   ReadInteger(key, u"InfoTipXMLInfoSizeLimit", infotip_size_limit);
   ReadFlag(key, u"UntrustedInput", untrusted_input);
+  ReadText(key, u"XMLCatalogFiles", xml_catalog_files);
 }
 
 void LRegistrySettings::UseBundledSchematronStylesheets() {

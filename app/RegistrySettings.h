@@ -46,6 +46,8 @@ public:
   std::u16string default_extension = u"xml";
   // Documents come from untrusted sources: external entities and DTDs are refused.
   bool untrusted_input = false;
+  // XML catalog files, as XML_CATALOG_FILES lists them (see UserXMLCatalogFiles).
+  std::u16string xml_catalog_files;
   std::u16string key_path;
 };
 

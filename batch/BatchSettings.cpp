@@ -1,6 +1,7 @@
 #include "batch/BatchSettings.h"
 
 #include "batch/SAXBatchSettingsErrorHandler.h"
+#include "batch/SettingsVocabulary.h"
 #include "batch/ValidationBatchUnit.h"
 #include "core/DOMLookup.h"
 #include "core/GuardedParser.h"
@@ -66,6 +67,7 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
 
 bool LBatchSettings::Load(const std::u16string& path) {
   ClearUnits();
+  warnings.clear();
   if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
     return false;
   }
@@ -96,6 +98,7 @@ bool LBatchSettings::Load(const std::u16string& path) {
 void LBatchSettings::ReadDocument(const DOMDocument* document) {
   ForEachDescendant(document, u"batch_units",
                     [this](const DOMElement* batch_units) { ReadBatchUnits(batch_units); });
+  CheckSettingsVocabulary(*document, warnings);
 }
 
 void LBatchSettings::ReadBatchUnits(const DOMElement* batch_units) {

@@ -47,6 +47,9 @@ public:
   bool GetNotifyFinish() const { return notify_finish; }
   // The batch asks for a non-zero exit code when a file failed its check (for CI jobs).
   bool GetExitOnFailure() const { return exit_on_failure; }
+  // What the last Load passed over or read otherwise than written (see CheckSettingsVocabulary),
+  // one text each, for the user.
+  const std::vector<std::u16string>& GetWarnings() const { return warnings; }
 
 private:
   void ReadDocument(const xercesc::DOMDocument* document);
@@ -69,6 +72,7 @@ private:
   bool cache_grammars = false;
   bool notify_finish = false;
   bool exit_on_failure = false;
+  std::vector<std::u16string> warnings;
 };
 
 } // namespace zantor

@@ -4,22 +4,65 @@
 #include "batch/FileWalkerFolder.h"
 #include "batch/FileWalkerXMLSpyProject.h"
 #include "batch/ValidationBatchUnit.h"
+#include "batch/ValidatorKind.h"
 #include "platform/Clock.h"
+#include "platform/Directory.h"
+#include "platform/Text.h"
 
 namespace zantor {
 
 namespace {
 // A copy of the log is saved after the 1st, 21st, 41st ... file a source offers, when logged.
 constexpr std::uint32_t kFilesBetweenCopies = 20;
-// Each source gets a callback of its own, so its file counter starts at 0. Returns the number of
-// files whose check failed.
-std::uint64_t WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
-                         LValidatorOutputBase* output, const LBatchSettings& settings) {
+
+struct LSourceCounts {
+  std::uint32_t offered = 0;
+  std::uint64_t failed = 0;
+};
+
+// Each source gets a callback of its own, so its file counter starts at 0.
+LSourceCounts WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
+                         LValidatorOutputBase* output, const LBatchSettings& settings,
+                         LBatchRunObserver* observer) {
   walker.SetExtensions(unit.GetExtensions());
-  LValidateBatchRun call_back(engine, output, &settings);
+  LValidateBatchRun call_back(engine, output, &settings, observer);
   walker.SetCallBack(&call_back);
   walker.Walk();
-  return call_back.GetFailedFileCount();
+  return {call_back.GetFileCount(), call_back.GetFailedFileCount()};
+}
+
+// "batch unit 2 (XercesC-SAX)": units are counted in the order the settings list them.
+std::u16string UnitName(std::size_t number, const LValidationBatchUnit& unit) {
+  return u"batch unit " + ToText(static_cast<std::int64_t>(number)) + u" (" +
+         std::u16string(ValidatorKindName(unit.GetValidatorKind())) + u")";
+}
+
+// Why the unit's folder cannot be walked; empty when it can.
+std::u16string FolderProblem(const std::u16string& path) {
+  LEntryKind kind;
+  LFolderIdentity identity;
+  if (!LookUpPath(path, kind, identity)) {
+    return u"the folder " + Quoted(path) + u" does not exist";
+  }
+  return kind == LEntryKind::kDirectory
+             ? u""
+             : Quoted(path) + u" is not walked: it is no folder, or one of /proc or /sys";
+}
+
+std::u16string NoFileMatched(const LBatchFolderSettings& folder,
+                             const std::vector<std::u16string>& extensions) {
+  std::u16string text = u"no file in the folder " + Quoted(folder.folder);
+  if (folder.subfolders) {
+    text += u" or its subfolders";
+  }
+  if (extensions.empty()) {
+    return text + u" has an extension";
+  }
+  text += extensions.size() == 1 ? u" has the extension " : u" has one of the extensions ";
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    text += (i == 0 ? u"" : u", ") + extensions[i];
+  }
+  return text;
 }
 
 } // namespace
@@ -27,6 +70,9 @@ std::uint64_t WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValid
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
   if (engine == nullptr) {
     return false;
+  }
+  if (observer != nullptr) {
+    observer->OnFileStarted(path);
   }
   LValidationItem item;
   item.path = path;
@@ -46,14 +92,16 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
   results->time = CurrentTime();
   const bool failed = results->FailedCheck();
   failed_file_counter += failed ? 1 : 0;
+  if (observer != nullptr) {
+    observer->OnFileChecked(*results);
+  }
   if (output != nullptr) {
     // Without log_valid the log keeps every file that failed its check, whatever the engine.
     const bool logged = settings->GetRunAsTest() || settings->GetLogValid() || failed;
     if (logged) {
       output->WriteResult(*results);
-      const std::u16string log_path = settings->GetLogDocumentPath();
-      if (!log_path.empty() && file_counter % kFilesBetweenCopies == 0) {
-        output->Save(log_path);
+      if (file_counter % kFilesBetweenCopies == 0) {
+        output->Save();
       }
     }
   }
@@ -64,7 +112,10 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
 void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
                            const LBatchEnvironment& environment) {
   failed_file_count = 0;
+  warnings.clear();
+  std::size_t unit_number = 0;
   for (const auto& unit : settings.GetUnits()) {
+    ++unit_number;
     const LValidationBatchUnit* validation_unit = unit ? unit->AsValidationUnit() : nullptr;
     if (validation_unit == nullptr) {
       continue;
@@ -77,18 +128,31 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       continue;
     }
     engine->Prepare();
-    if (const LBatchFolderSettings* folder = unit->GetFolderSettings()) {
+    const std::u16string name = UnitName(unit_number, *validation_unit);
+    LSourceCounts folder_counts;
+    const LBatchFolderSettings* folder = unit->GetFolderSettings();
+    if (folder != nullptr) {
       LFileWalkerFolder walker;
       walker.SetFolder(folder->folder);
       walker.SetSubfolders(folder->subfolders);
-      failed_file_count += WalkSource(walker, *unit, engine.get(), output, settings);
+      folder_counts = WalkSource(walker, *unit, engine.get(), output, settings, observer);
+      failed_file_count += folder_counts.failed;
     }
     if (const LBatchXMLSpyProjectSettings* project = unit->GetXMLSpyProjectSettings()) {
       // The unit's own starting path is not used: every file of the visited folders counts.
       LFileWalkerXMLSpyProject walker(environment.xmlspy);
       walker.SetStartingPath(u"\\");
       walker.SetSubfolders(project->subfolders);
-      failed_file_count += WalkSource(walker, *unit, engine.get(), output, settings);
+      failed_file_count +=
+          WalkSource(walker, *unit, engine.get(), output, settings, observer).failed;
+    }
+    // Each of these runs without a word otherwise, and each is most often a typing mistake.
+    if (folder == nullptr || folder->folder.empty()) {
+      warnings.push_back(name + u" names no folder, so it checks no files");
+    } else if (const std::u16string problem = FolderProblem(folder->folder); !problem.empty()) {
+      warnings.push_back(name + u": " + problem);
+    } else if (folder_counts.offered == 0) {
+      warnings.push_back(name + u": " + NoFileMatched(*folder, unit->GetExtensions()));
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchEnvironment.h"
+#include "batch/BatchRunObserver.h"
 #include "batch/BatchSettings.h"
 #include "batch/FileWalkerBase.h"
 #include "batch/ValidatorOutputBase.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zantor {
 
@@ -17,10 +19,12 @@ namespace zantor {
 class LValidateBatchRun : public LFileWalkerCallBack {
 public:
   LValidateBatchRun(LValidatorBase* engine, LValidatorOutputBase* output,
-                    const LBatchSettings* settings)
-      : engine(engine), output(output), settings(settings) {}
+                    const LBatchSettings* settings, LBatchRunObserver* observer = nullptr)
+      : engine(engine), output(output), settings(settings), observer(observer) {}
 
   bool OnFile(const std::u16string& path) override;
+  // The files offered, with results or without.
+  std::uint32_t GetFileCount() const { return file_counter; }
   // The offered files whose check failed (LValidateResults::FailedCheck), logged or not.
   std::uint64_t GetFailedFileCount() const { return failed_file_counter; }
 
@@ -28,6 +32,7 @@ private:
   LValidatorBase* engine;
   LValidatorOutputBase* output;
   const LBatchSettings* settings;
+  LBatchRunObserver* observer;
   std::uint32_t file_counter = 0;
   std::uint64_t failed_file_counter = 0;
 };
@@ -37,6 +42,9 @@ class LBatchValidation {
 public:
   explicit LBatchValidation(LTaskEngine* task_engine) : task_engine(task_engine) {}
   virtual ~LBatchValidation() = default;
+
+  // Told of every file of the run; none when null.
+  void SetObserver(LBatchRunObserver* run_observer) { observer = run_observer; }
 
   // Checks the files of every unit, each with the engine it names made over the environment, and
   // hands their results to `output`. The log task is left to RunLogTask, so that the caller can
@@ -48,11 +56,16 @@ public:
   const std::u16string& GetErrorText() const { return error_text; }
   // The files of the last run whose check failed, over all units.
   std::uint64_t GetFailedFileCount() const { return failed_file_count; }
+  // What in the last run looks like a mistake of the settings (a folder that does not exist, a
+  // unit that matched no file), one text each, for the user; the run went on regardless.
+  const std::vector<std::u16string>& GetWarnings() const { return warnings; }
 
 private:
   std::u16string error_text;
   LTaskEngine* task_engine;
+  LBatchRunObserver* observer = nullptr;
   std::uint64_t failed_file_count = 0;
+  std::vector<std::u16string> warnings;
 };
 
 } // namespace zantor

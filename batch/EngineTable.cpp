@@ -94,6 +94,14 @@ std::uint32_t ValidatorKindFromName(std::u16string_view name) {
   return kNoValidator;
 }
 
+std::u16string ValidatorKindNames() {
+  std::u16string names;
+  for (const LEngineRow& row : kEngineTable) {
+    names += (names.empty() ? u"" : u", ") + std::u16string(row.name);
+  }
+  return names;
+}
+
 std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
                                              const LBatchEnvironment& environment) {
   const LEngineRow* row = RowOf(unit.GetValidatorKind());

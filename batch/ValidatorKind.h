@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The engine of a validation unit, as a number: the kinds and their names are the rows of the
@@ -16,5 +17,8 @@ std::u16string_view ValidatorKindName(std::uint32_t kind);
 
 // The kind a name stands for, compared without regard to case; kNoValidator for any other name.
 std::uint32_t ValidatorKindFromName(std::u16string_view name);
+
+// The names of every kind, in the table's order, separated by ", ".
+std::u16string ValidatorKindNames();
 
 } // namespace zantor

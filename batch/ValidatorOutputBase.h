@@ -3,8 +3,6 @@
 #include "batch/BatchUnit.h"
 #include "core/ValidateResults.h"
 
-#include <string>
-
 namespace zantor {
 
 // Where the results of a batch go: one unit after the other, each with its files.
@@ -14,8 +12,8 @@ public:
   // False when the result could not be taken (no unit begun).
   virtual bool WriteResult(const LValidateResults& results) = 0;
   virtual bool BeginUnit(const LBatchUnit& unit) = 0;
-  // Writes a copy of everything so far to `path`.
-  virtual void Save(const std::u16string& path) { static_cast<void>(path); }
+  // Writes a copy of everything so far where the output goes.
+  virtual void Save() {}
 
   bool omit_time = false;
   bool omit_results = false;

@@ -2,27 +2,22 @@
 
 #include "batch/ValidationBatchUnit.h"
 #include "batch/ValidatorKind.h"
-#include "core/DOMWriting.h"
 #include "platform/Clock.h"
-#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <string>
-#include <xercesc/dom/DOMCDATASection.hpp>
-#include <xercesc/dom/DOMText.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 namespace zantor {
 
-using namespace xercesc;
-
 namespace {
 
-constexpr const char16_t* kXIncludeNamespace = u"http://www.w3.org/2001/XInclude";
+constexpr std::u16string_view kXIncludeNamespace = u"http://www.w3.org/2001/XInclude";
+// The log's text grows in blocks of this size, so that a long log is never moved as a whole.
+constexpr std::size_t kBlockSize = 1 << 20;
 
-const char16_t* BooleanText(bool value) {
+std::u16string_view BooleanText(bool value) {
   return value ? u"true" : u"false";
 }
 
@@ -32,6 +27,14 @@ std::u16string LogText(std::u16string_view text) {
 }
 
 } // namespace
+
+LXercesValidatorOutput::LXercesValidatorOutput(std::u16string log_path)
+    : log_path(std::move(log_path)), writer(piece), copy(this->log_path) {
+  Continue([](LXMLWriter& log) {
+    log.StartDocument();
+    log.StartElement("log");
+  });
+}
 
 std::u16string LXercesValidatorOutput::SideFilePath(const std::u16string& log_path,
                                                     std::int32_t counter) {
@@ -45,169 +48,163 @@ std::u16string LXercesValidatorOutput::SideFilePath(const std::u16string& log_pa
   return log_path.substr(0, dot) + insertion + log_path.substr(dot);
 }
 
-bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
-  if (document == nullptr || root_element == nullptr) {
-    return true;
-  }
-  DOMElement* unit_element = document->createElement(u"batch_unit");
-  if (const LValidationBatchUnit* validation_unit = unit.AsValidationUnit()) {
-    unit_element->setAttribute(
-        u"validator",
-        std::u16string(ValidatorKindName(validation_unit->GetValidatorKind())).c_str());
-  }
-  unit_element->setAttribute(u"time", FormatLocalTime(CurrentTime()).c_str());
-
-  DOMElement* folder = document->createElement(u"folder");
-  if (const LBatchFolderSettings* settings = unit.GetFolderSettings()) {
-    folder->setAttribute(u"path", LogText(settings->folder).c_str());
-    folder->setAttribute(u"subfolders", BooleanText(settings->subfolders));
-  }
-  unit_element->appendChild(folder);
-  DOMElement* project = document->createElement(u"xmlspyproject");
-  if (const LBatchXMLSpyProjectSettings* settings = unit.GetXMLSpyProjectSettings()) {
-    project->setAttribute(u"subfolders", BooleanText(settings->subfolders));
-  }
-  unit_element->appendChild(project);
-  if (std::string finished; current_unit != nullptr && CurrentUnitText(false, finished)) {
-    finished_units_text += finished;
-  }
-  current_unit = unit_element;
-  current_files_text.clear();
-
-  if (use_xinclude) {
-    side_file_path = SideFilePath(log_path, side_file_counter++);
-    DOMElement* include = document->createElementNS(kXIncludeNamespace, u"xi:include");
-    include->setAttribute(u"href", FileNameOf(side_file_path).c_str());
-    include->setAttribute(u"encoding", u"UTF-8");
-    unit_element->appendChild(include);
-  }
-  root_element->appendChild(unit_element);
-  return true;
-}
-
-DOMElement* LXercesValidatorOutput::CreateResultElement(const LValidateResultEntry& entry) const {
-  DOMElement* result = document->createElement(u"result");
-  if (const char16_t* type = EntryTypeName(entry.type)) {
-    result->setAttribute(u"type", type);
-  }
-  DOMElement* position = document->createElement(u"position");
-  position->setAttribute(u"line", ToText(entry.line).c_str());
-  position->setAttribute(u"col", ToText(entry.column).c_str());
-  result->appendChild(position);
-  DOMElement* description = document->createElement(u"description");
-  if (!entry.description.empty()) {
-    // Xerces-C splits a CDATA section at a "]]>" of its text by dropping those three characters,
-    // so such a description goes into sections that end between "]]" and ">".
-    const std::u16string text = LogText(entry.description);
-    std::size_t start = 0;
-    for (auto end = text.find(u"]]>"); end != std::u16string::npos;
-         end = text.find(u"]]>", end + 1)) {
-      description->appendChild(
-          document->createCDATASection(text.substr(start, end + 2 - start).c_str()));
-      start = end + 2;
-    }
-    description->appendChild(document->createCDATASection(text.substr(start).c_str()));
-  }
-  result->appendChild(description);
-  if (!entry.xpath.empty()) {
-    DOMElement* xpath = document->createElement(u"xpath");
-    xpath->appendChild(document->createTextNode(LogText(entry.xpath).c_str()));
-    result->appendChild(xpath);
-  }
-  return result;
-}
-
-DOMElement* LXercesValidatorOutput::CreateFileElement(const LValidateResults& results) const {
-  DOMElement* file = document->createElement(u"file");
-  file->setAttribute(u"path", LogText(results.path).c_str());
-  file->setAttribute(u"done", BooleanText(results.done));
-  if (results.well_formed_only) {
-    file->setAttribute(u"well_formed", BooleanText(results.well_formed));
-  } else {
-    file->setAttribute(u"is_schema", BooleanText(results.is_schema));
-    file->setAttribute(u"schema_dtd_ref", BooleanText(results.schema_dtd_ref));
-    file->setAttribute(u"valid", BooleanText(results.valid));
-  }
-  if (!omit_time) {
-    file->setAttribute(u"time", FormatLocalTime(results.time).c_str());
-  }
-  DOMElement* general = document->createElement(u"general");
-  general->appendChild(document->createTextNode(LogText(results.general).c_str()));
-  file->appendChild(general);
-  if (!omit_results && results.GetResultCount() > 0) {
-    DOMElement* list = document->createElement(u"results");
-    ForEachResult(
-        results,
-        [&](const LValidateResultEntry& entry) { list->appendChild(CreateResultElement(entry)); },
-        error_limit);
-    file->appendChild(list);
-  }
-  return file;
-}
-
-bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
-  if (current_unit == nullptr) {
-    return false;
-  }
-  DOMElement* file = nullptr;
+template <class Write> bool LXercesValidatorOutput::Continue(Write write) {
+  LXMLWriter next = writer;
+  piece.clear();
   try {
-    file = CreateFileElement(results);
+    write(next);
   } catch (...) {
     return false;
   }
-  if (!use_xinclude) {
-    current_unit->appendChild(file);
-    std::string text;
-    if (SerializeNode(file, LDeclarationForm::kShort, text)) {
-      current_files_text += text;
-    }
-    return true;
+  writer = next;
+  if (text.empty() || text.back().size() + piece.size() > kBlockSize) {
+    text.emplace_back().reserve(std::max(kBlockSize, piece.size()));
   }
-  if (!side_file_path.empty()) {
-    std::string bytes;
-    // A side file that cannot be written loses this file's element; the run goes on and the
-    // batch mode reports it at the end.
-    if (SerializeNode(file, LDeclarationForm::kShort, bytes)) {
-      NoteWrite(side_file_path, AppendToFile(side_file_path, bytes), true);
-    }
-  }
-  file->release();
+  text.back() += piece;
   return true;
 }
 
-bool LXercesValidatorOutput::CurrentUnitText(bool end_with_empty_file, std::string& text) const {
-  // Only the unit's own children (folder, project, include), which come before its files, are
-  // serialised here; the files' text was kept as they were logged.
-  auto* unit = static_cast<DOMElement*>(current_unit->cloneNode(false));
-  for (DOMNode* child = current_unit->getFirstChild();
-       child != nullptr && !XMLString::equals(child->getNodeName(), u"file");
-       child = child->getNextSibling()) {
-    unit->appendChild(child->cloneNode(true));
+bool LXercesValidatorOutput::BeginUnit(const LBatchUnit& unit) {
+  const std::u16string next_side_file =
+      use_xinclude ? SideFilePath(log_path, side_file_counter) : std::u16string();
+  // Attributes in the serialiser's order: by name.
+  const bool begun = Continue([&](LXMLWriter& log) {
+    if (unit_begun) {
+      log.EndElement();
+    }
+    log.StartElement("batch_unit");
+    log.Attribute("time", FormatLocalTime(CurrentTime()));
+    if (const LValidationBatchUnit* validation_unit = unit.AsValidationUnit()) {
+      log.Attribute("validator", ValidatorKindName(validation_unit->GetValidatorKind()));
+    }
+    log.StartElement("folder");
+    if (const LBatchFolderSettings* settings = unit.GetFolderSettings()) {
+      log.Attribute("path", LogText(settings->folder));
+      log.Attribute("subfolders", BooleanText(settings->subfolders));
+    }
+    log.EndElement();
+    log.StartElement("xmlspyproject");
+    if (const LBatchXMLSpyProjectSettings* settings = unit.GetXMLSpyProjectSettings()) {
+      log.Attribute("subfolders", BooleanText(settings->subfolders));
+    }
+    log.EndElement();
+    if (use_xinclude) {
+      log.StartElement("xi:include");
+      log.Attribute("xmlns:xi", kXIncludeNamespace);
+      log.Attribute("encoding", u"UTF-8");
+      log.Attribute("href", FileNameOf(next_side_file));
+      log.EndElement();
+    }
+  });
+  if (begun) {
+    unit_begun = true;
+    if (use_xinclude) {
+      side_file_path = next_side_file;
+      ++side_file_counter;
+    }
   }
-  unit->appendChild(document->createElement(u"file"));
-  std::string unit_text;
-  const bool serialized = SerializeNode(unit, LDeclarationForm::kShort, unit_text);
-  unit->release();
-  const auto marker = unit_text.rfind("<file/>");
-  if (!serialized || marker == std::string::npos) {
+  return true;
+}
+
+void LXercesValidatorOutput::WriteEntry(LXMLWriter& writer,
+                                        const LValidateResultEntry& entry) const {
+  writer.StartElement("result");
+  if (const char16_t* type = EntryTypeName(entry.type)) {
+    writer.Attribute("type", type);
+  }
+  writer.StartElement("position");
+  writer.Attribute("col", ToText(entry.column));
+  writer.Attribute("line", ToText(entry.line));
+  writer.EndElement();
+  writer.StartElement("description");
+  if (!entry.description.empty()) {
+    writer.CDataSections(LogText(entry.description));
+  }
+  writer.EndElement();
+  if (!entry.xpath.empty()) {
+    writer.StartElement("xpath");
+    writer.Text(LogText(entry.xpath));
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+void LXercesValidatorOutput::WriteFile(LXMLWriter& writer, const LValidateResults& results) const {
+  // Attributes in the serialiser's order: by name.
+  writer.StartElement("file");
+  writer.Attribute("done", BooleanText(results.done));
+  if (!results.well_formed_only) {
+    writer.Attribute("is_schema", BooleanText(results.is_schema));
+  }
+  writer.Attribute("path", LogText(results.path));
+  if (!results.well_formed_only) {
+    writer.Attribute("schema_dtd_ref", BooleanText(results.schema_dtd_ref));
+  }
+  if (!omit_time) {
+    writer.Attribute("time", FormatLocalTime(results.time));
+  }
+  if (results.well_formed_only) {
+    writer.Attribute("well_formed", BooleanText(results.well_formed));
+  } else {
+    writer.Attribute("valid", BooleanText(results.valid));
+  }
+  writer.StartElement("general");
+  writer.Text(LogText(results.general));
+  writer.EndElement();
+  if (!omit_results && results.GetResultCount() > 0) {
+    writer.StartElement("results");
+    ForEachResult(
+        results, [&](const LValidateResultEntry& entry) { WriteEntry(writer, entry); },
+        error_limit);
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
+  if (!unit_begun) {
     return false;
   }
-  const std::string_view empty_file = "<file/>";
-  text = unit_text.substr(0, marker) + current_files_text +
-         unit_text.substr(end_with_empty_file ? marker : marker + empty_file.size());
+  if (!use_xinclude) {
+    return Continue([&](LXMLWriter& log) { WriteFile(log, results); });
+  }
+  // A side file holds the unit's file elements one after the other, each written on its own.
+  std::string element;
+  try {
+    LXMLWriter side_file(element);
+    WriteFile(side_file, results);
+  } catch (...) {
+    return false;
+  }
+  // A side file that cannot be written loses this file's element; the run goes on and the batch
+  // mode reports it at the end.
+  NoteWrite(side_file_path, AppendToFile(side_file_path, element), true);
   return true;
 }
 
-void LXercesValidatorOutput::Save(const std::u16string& path) {
-  std::string unit_text;
-  if (document == nullptr || current_unit == nullptr || !CurrentUnitText(true, unit_text)) {
+std::vector<std::string_view> LXercesValidatorOutput::Blocks() const {
+  return {text.begin(), text.end()};
+}
+
+std::string LXercesValidatorOutput::Ending(bool with_empty_file) const {
+  std::string ending;
+  LXMLWriter end = writer;
+  end.SetOutput(ending);
+  if (with_empty_file) {
+    end.StartElement("file");
+    end.EndElement();
+  }
+  end.EndDocument();
+  return ending;
+}
+
+void LXercesValidatorOutput::Save() {
+  if (!unit_begun) {
     return;
   }
-  const std::string copy = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>\n" +
-                           finished_units_text + unit_text + "\n</log>\n";
-  // A copy is a progress snapshot, replaced every twenty files: waiting for the disk each time
-  // would cost more than the validation itself.
-  NoteWrite(path, WriteFileAtomically(path, copy, LDurability::kSurvivesProcessCrash), false);
+  // A copy is a progress snapshot: the writes past the first one put the new text over the
+  // copy's old end instead of replacing the file, and wait for no disk.
+  NoteWrite(log_path, copy.Write(Blocks(), Ending(true)), false);
 }
 
 void LXercesValidatorOutput::NoteWrite(const std::u16string& path, const LFileWrite& write,
@@ -226,16 +223,19 @@ void LXercesValidatorOutput::NoteWrite(const std::u16string& path, const LFileWr
   ++failed->count;
 }
 
-bool LXercesValidatorOutput::DocumentText(std::string& bytes) const {
-  return document != nullptr && SerializeNode(document, LDeclarationForm::kStandard, bytes);
+std::string LXercesValidatorOutput::DocumentText() const {
+  std::string document;
+  for (const std::string_view block : Blocks()) {
+    document += block;
+  }
+  return document + Ending(false);
 }
 
-LFileWrite LXercesValidatorOutput::WriteFinalDocument(const std::u16string& path) const {
-  std::string bytes;
-  if (!DocumentText(bytes)) {
-    return {false, false, u"The log document could not be serialised"};
-  }
-  return WriteFileAtomically(path, bytes);
+LFileWrite LXercesValidatorOutput::WriteFinalDocument() const {
+  const std::string ending = Ending(false);
+  std::vector<std::string_view> pieces = Blocks();
+  pieces.push_back(ending);
+  return WriteFileAtomically(log_path, pieces);
 }
 
 } // namespace zantor

@@ -1,11 +1,14 @@
 #include "components/AutomationServerConnection.h"
 
+#include "core/XMLCatalog.h"
+#include "platform/ChildProcess.h"
 #include "platform/CompanionFiles.h"
 #include "platform/Paths.h"
-#include "platform/ServerProcess.h"
 #include "platform/Text.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace zantor {
@@ -13,6 +16,8 @@ namespace zantor {
 namespace {
 
 constexpr int kStartUpTimeoutMs = 60'000;
+// A server that was asked to quit gets this long to end by itself.
+constexpr std::chrono::seconds kGraceOnQuit(2);
 constexpr long kDefaultReplyTimeoutSeconds = 300;
 constexpr std::u16string_view kJarName = u"zantor-automation-server.jar";
 
@@ -27,7 +32,7 @@ int ReplyTimeoutMs() {
 LCompanionLookup FindJar() {
   if (const char* configured = std::getenv("ZANTOR_AUTOMATION_JAR");
       configured != nullptr && *configured != '\0') {
-    const std::u16string path = FromUtf8(configured);
+    const std::u16string path = FromPathBytes(configured);
     return {PathExists(path) ? path : u"", {path}};
   }
   return FindCompanionFile(LCompanionKind::kLibrary, kJarName);
@@ -104,17 +109,25 @@ std::vector<std::u16string> DecodeServerMessage(std::string_view line) {
 std::vector<std::u16string> LAutomationServerConnection::BuiltInCommand() {
   // A small heap and the fast start-up options: the server lives for one program run and
   // mostly waits for requests.
-  return {u"java",
-          u"-Xshare:auto",
-          u"-XX:TieredStopAtLevel=1",
-          u"-XX:+UseSerialGC",
-          u"-Xss8m",
-          u"-Xms16m",
-          u"-Xmx512m",
-          u"-XX:-UsePerfData",
-          u"-Djava.awt.headless=true",
-          u"-jar",
-          JarPath()};
+  std::vector<std::u16string> command = {u"java",
+                                         u"-Xshare:auto",
+                                         u"-XX:TieredStopAtLevel=1",
+                                         u"-XX:+UseSerialGC",
+                                         u"-Xss8m",
+                                         u"-Xms16m",
+                                         u"-Xmx512m",
+                                         u"-XX:-UsePerfData",
+                                         u"-Djava.awt.headless=true"};
+  // The server consults the program's XML catalogs, given as URIs: they hold no spaces.
+  std::u16string catalogs;
+  for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
+    catalogs += (catalogs.empty() ? u"" : u" ") + uri;
+  }
+  if (!catalogs.empty()) {
+    command.push_back(u"-Dzantor.xml.catalog.files=" + catalogs);
+  }
+  command.insert(command.end(), {u"-jar", JarPath()});
+  return command;
 }
 
 std::shared_ptr<LAutomationServerConnection>
@@ -148,6 +161,7 @@ LAutomationServerConnection::LAutomationServerConnection(std::vector<std::u16str
 LAutomationServerConnection::~LAutomationServerConnection() {
   if (process_) {
     process_->Write(EncodeServerMessage({u"QUIT"}));
+    process_->EndGently(kGraceOnQuit);
   }
 }
 
@@ -155,7 +169,8 @@ bool LAutomationServerConnection::Start() {
   if (!start_failure_.empty()) {
     return false;
   }
-  process_ = LServerProcess::Start(command_, start_failure_);
+  pending_.clear();
+  process_ = LChildProcess::Start(command_, LChildProcess::LKind::kServer, start_failure_);
   if (process_) {
     std::string greeting;
     std::u16string failure;
@@ -166,7 +181,6 @@ bool LAutomationServerConnection::Start() {
     } else {
       return true;
     }
-    process_->Kill();
     process_.reset();
   }
   // The program's own server is a companion that should always start; a server that the
@@ -183,18 +197,42 @@ bool LAutomationServerConnection::Exchange(const std::vector<std::u16string>& re
   if (!process_->Write(EncodeServerMessage(request))) {
     failure = u"The automation server has ended unexpectedly.";
   } else {
-    switch (process_->ReadLine(line, timeout_ms)) {
-    case LServerReply::kLine:
+    switch (ReadLine(line, timeout_ms)) {
+    case LReply::kLine:
       return true;
-    case LServerReply::kTimedOut:
+    case LReply::kTimedOut:
       failure = u"The automation server did not answer in time and was stopped.";
       break;
-    case LServerReply::kEnded:
+    case LReply::kEnded:
       failure = u"The automation server has ended unexpectedly.";
       break;
     }
   }
   return false;
+}
+
+LAutomationServerConnection::LReply LAutomationServerConnection::ReadLine(std::string& line,
+                                                                          int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    bool cut = false;
+    const bool open = process_->ReadOutput(pending_, std::numeric_limits<std::size_t>::max(), cut);
+    const auto end_of_line = pending_.find('\n');
+    if (end_of_line != std::string::npos) {
+      line.assign(pending_, 0, end_of_line);
+      pending_.erase(0, end_of_line + 1);
+      return LReply::kLine;
+    }
+    if (!open || process_->HasEnded()) {
+      return LReply::kEnded;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return LReply::kTimedOut;
+    }
+    process_->Wait(left);
+  }
 }
 
 bool LAutomationServerConnection::Call(const std::vector<std::u16string>& request,
@@ -220,9 +258,8 @@ bool LAutomationServerConnection::Call(const std::vector<std::u16string>& reques
     // A server that says something else is out of step with its client for good.
     failure = u"The automation server gave a reply that cannot be read: " + FromUtf8(line);
   }
-  // The server that failed this request is ended; the next request starts a new one, so one
-  // file that hangs or crashes the server costs no other file its check.
-  process_->Kill();
+  // The server that failed this request is ended with what it started; the next request starts
+  // a new one, so one file that hangs or crashes the server costs no other file its check.
   process_.reset();
   reply.assign(1, failure);
   return false;

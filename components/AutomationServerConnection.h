@@ -6,7 +6,7 @@
 
 namespace zantor {
 
-class LServerProcess;
+class LChildProcess;
 
 // The automation server of the AltovaXML class and the one conversation with it. Every object of
 // the class holds the connection, so it lives from the first creation of an application object
@@ -50,10 +50,15 @@ private:
   // One request and its reply line; false with why there is none.
   bool Exchange(const std::vector<std::u16string>& request, int timeout_ms, std::string& line,
                 std::u16string& failure);
+  enum class LReply { kLine, kTimedOut, kEnded };
+  // The server's next line of output, without its "\n".
+  LReply ReadLine(std::string& line, int timeout_ms);
 
   std::vector<std::u16string> command_;
   bool built_in_;
-  std::unique_ptr<LServerProcess> process_;
+  std::unique_ptr<LChildProcess> process_;
+  // What the server wrote after its last whole line.
+  std::string pending_;
   std::u16string start_failure_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/DocumentLimits.h"
 #include "core/UntrustedInput.h"
+#include "core/XMLCatalog.h"
 #include "platform/Directory.h"
 #include "platform/LocalFiles.h"
 #include "platform/Paths.h"
@@ -9,11 +10,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <libxml/catalog.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 #include <limits>
@@ -126,9 +129,36 @@ thread_local xmlExternalEntityLoader local_file_loader = nullptr;
 // With untrusted input, the one file that the document's parse may read, the document itself,
 // by its path and by the URI that libxml2 makes of the path.
 thread_local const std::vector<std::string>* only_file = nullptr;
+// The XML catalogs of the load (libxml2's list of local catalogs), null when there are none, and
+// the path of the document loaded, which is read as named whatever a catalog says.
+thread_local void* loading_catalogs = nullptr;
+thread_local const std::string* loading_document = nullptr;
+
+// The address that the load's catalogs give the resource (an external identifier first, then the
+// address as a URI, as libxml2's own loader looks them up); empty when none does, or when it is
+// no local file: the reference is then read, or refused, as it stands.
+std::string CatalogCopy(const char* url, const char* id) {
+  if (loading_catalogs == nullptr || (url == nullptr && id == nullptr) ||
+      (url != nullptr && loading_document != nullptr && *loading_document == url)) {
+    return {};
+  }
+  LText copy(xmlCatalogLocalResolve(loading_catalogs, XmlText(id), XmlText(url)));
+  if (copy == nullptr && url != nullptr) {
+    copy.reset(xmlCatalogLocalResolveURI(loading_catalogs, XmlText(url)));
+  }
+  if (copy == nullptr) {
+    return {};
+  }
+  std::string address = reinterpret_cast<const char*>(copy.get());
+  return IsNetworkAddress(FromUtf8(address)) ? std::string() : address;
+}
 
 xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
-  switch (url != nullptr ? CheckResource(FromUtf8(url)) : LResourceCheck::kLocalFile) {
+  const std::string copy = CatalogCopy(url, id);
+  if (!copy.empty()) {
+    url = copy.c_str();
+  }
+  switch (url != nullptr ? CheckResource(FromPathBytes(url)) : LResourceCheck::kLocalFile) {
   case LResourceCheck::kNetworkAddress:
     loading_errors->Record(std::string("The external resource \"") + url +
                            "\" was not read: only local files are read, nothing is fetched "
@@ -154,17 +184,49 @@ xmlParserInputPtr LoadLocalEntity(const char* url, const char* id, xmlParserCtxt
   return local_file_loader(url, id, context);
 }
 
+// libxml2 reads catalog files through its input callbacks, which fetch http: and ftp: addresses
+// (a catalog's nextCatalog or delegate entries may name one). While a load runs, this callback
+// stands first and takes every such address, and reading it fails at once.
+int IsNetworkInput(const char* url) {
+  return url != nullptr && IsNetworkAddress(FromUtf8(url)) ? 1 : 0;
+}
+void* OpenNetworkInput(const char*) {
+  static char refused;
+  return &refused;
+}
+int ReadNetworkInput(void*, char*, int) {
+  return -1;
+}
+int CloseNetworkInput(void*) {
+  return 0;
+}
+
+// What libxml2 would print of a resource that no context of the load owns (a catalog file that
+// cannot be read) is dropped: the program's console is not libxml2's.
+void DropMessage(void*, const char*, ...) {}
+
 class LLocalEntityScope {
 public:
-  explicit LLocalEntityScope(LFirstError& errors) : previous_(xmlGetExternalEntityLoader()) {
+  LLocalEntityScope(LFirstError& errors, void* catalogs, const std::string& document)
+      : previous_(xmlGetExternalEntityLoader()), previous_message_(xmlGenericError),
+        previous_message_context_(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, DropMessage);
     loading_errors = &errors;
+    loading_catalogs = catalogs;
+    loading_document = &document;
     local_file_loader = previous_;
     xmlSetExternalEntityLoader(LoadLocalEntity);
+    xmlRegisterInputCallbacks(IsNetworkInput, OpenNetworkInput, ReadNetworkInput,
+                              CloseNetworkInput);
   }
   ~LLocalEntityScope() {
+    xmlSetGenericErrorFunc(previous_message_context_, previous_message_);
+    xmlPopInputCallbacks();
     xmlSetExternalEntityLoader(previous_);
     loading_errors = nullptr;
     only_file = nullptr;
+    loading_catalogs = nullptr;
+    loading_document = nullptr;
   }
   // Until Allow, nothing but `file` is read: the external DTD and entities of an untrusted
   // document are refused, while the XML Schemas that it names are read after its parse.
@@ -182,6 +244,8 @@ public:
 private:
   xmlExternalEntityLoader previous_;
   std::vector<std::string> document_names_;
+  xmlGenericErrorFunc previous_message_;
+  void* previous_message_context_;
 };
 
 // The document limits of the program, kept on the parser's own events as Xerces-C's parsers keep
@@ -395,19 +459,20 @@ bool HasDTD(xmlDocPtr document) {
   return document->intSubset != nullptr || document->extSubset != nullptr;
 }
 
-// The file that an error names, as a path to open. libxml2 names files by URI, with characters
-// such as spaces escaped; the document itself is read back by the path it was loaded from.
-std::string FileOfError(const std::string& named, const std::string& document_path) {
-  const LText canonical(xmlCanonicPath(XmlText(document_path)));
-  if (named.empty() || named == document_path ||
-      (canonical != nullptr && named == reinterpret_cast<const char*>(canonical.get()))) {
+// The file that an error names, as a path to open. libxml2 names files by URI (the document is
+// read by its file: URI), with characters such as spaces escaped; the document itself is read
+// back by the path it was named by.
+std::string FileOfError(const std::string& named, const std::string& document_path,
+                        const std::string& document_address) {
+  if (named.empty() || named == document_address || named == document_path) {
     return document_path;
   }
-  if (FileOpenFailure(FromUtf8(named)).empty()) {
-    return named;
+  const std::string path = ToPathBytes(LocalPathOfUri(FromPathBytes(named)));
+  if (path.empty() || FileOpenFailure(FromPathBytes(path)).empty()) {
+    return path.empty() ? named : path;
   }
-  const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(named.c_str(), 0, nullptr));
-  return unescaped != nullptr ? std::string(unescaped.get()) : named;
+  const std::unique_ptr<char, LFreeText> unescaped(xmlURIUnescapeString(path.c_str(), 0, nullptr));
+  return unescaped != nullptr ? std::string(unescaped.get()) : path;
 }
 
 // The text of a line of a file (1-based), without its line end; empty when there is none. Only a
@@ -441,7 +506,7 @@ std::string WholeCharacters(const std::string& text, bool cut_front, bool cut_ba
 }
 
 std::string SourceLine(const std::string& file, int line, int column) {
-  if (line <= 0 || CheckResource(FromUtf8(file)) != LResourceCheck::kLocalFile) {
+  if (line <= 0 || CheckResource(FromPathBytes(file)) != LResourceCheck::kLocalFile) {
     return {};
   }
   std::ifstream stream(file, std::ios::binary);
@@ -505,6 +570,19 @@ LComStatus LMSXMLParseError::GetLinepos(std::int32_t& column) {
 
 LMSXMLDocument::LMSXMLDocument() : parse_error_(MakeComObject<LMSXMLParseError>()) {
   xmlInitParser();
+  // libxml2 would consult the catalogs of XML_CATALOG_FILES, else /etc/xml/catalog, and those
+  // that a document names in an oasis-xml-catalog instruction, on its own. The program's
+  // catalogs are the same for every engine: those the user named, and no others.
+  xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
+  for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
+    catalogs_ = xmlCatalogAddLocal(catalogs_, XmlText(ToPathBytes(uri)));
+  }
+}
+
+LMSXMLDocument::~LMSXMLDocument() {
+  if (catalogs_ != nullptr) {
+    xmlCatalogFreeLocal(catalogs_);
+  }
 }
 
 LComStatus LMSXMLDocument::PutAsync(bool async) {
@@ -523,10 +601,16 @@ LComStatus LMSXMLDocument::PutResolveExternals(bool resolve) {
 }
 
 LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
-  const std::string file = ToUtf8(path);
+  const std::string file = ToPathBytes(path);
+  // libxml2 resolves a relative DTD or schema against the document's name only when that is
+  // ASCII: beside a path with a non-ASCII letter (or a byte of a name that is not UTF-8) it found
+  // none. Such a document is read by its file: URI instead; others keep their names in messages.
+  const bool ascii = std::all_of(file.begin(), file.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string address = ascii ? file : ToUtf8(FileUriOf(path));
   LFirstError errors;
   {
-    LLocalEntityScope local_files_only(errors);
+    LLocalEntityScope local_files_only(errors, catalogs_, address);
     const LParserContext parser(xmlNewParserCtxt());
     if (parser == nullptr) {
       return kComFail;
@@ -544,9 +628,9 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
       options |= XML_PARSE_DTDVALID;
     }
     if (IsUntrustedInput()) {
-      local_files_only.Refuse(file);
+      local_files_only.Refuse(address);
     }
-    const LDocument document(xmlCtxtReadFile(parser.get(), file.c_str(), nullptr, options));
+    const LDocument document(xmlCtxtReadFile(parser.get(), address.c_str(), nullptr, options));
     local_files_only.Allow();
     if (document == nullptr || parser->wellFormed == 0) {
       errors.Fail("The document could not be read.");
@@ -559,7 +643,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   success = !errors.Found();
   const LMessage& error = errors.error;
   // An untrusted document could name any local file as its schema, whose error would quote it.
-  const std::string error_file = FileOfError(error.file, file);
+  const std::string error_file = FileOfError(error.file, file, address);
   const bool quotable = !IsUntrustedInput() || error_file == file;
   parse_error_ = MakeComObject<LMSXMLParseError>(
       FromUtf8(error.text),

@@ -13,8 +13,10 @@
 //
 // resolveExternals reads the external DTD subset and external entities; validation reads the DTD
 // whatever that setting says, as a DTD cannot be checked unread. Every external resource comes
-// from a local file: a network address is refused with an error, never fetched. libxml2's bounds
-// on entity expansion stay in force, so an entity bomb ends the load with an error.
+// from a local file: a network address is refused with an error, never fetched. The program's XML
+// catalogs may name a local copy of a resource; libxml2's catalogs of the system are not used.
+// libxml2's bounds on entity expansion stay in force, so an entity bomb ends the load with an
+// error.
 namespace zantor {
 
 class LMSXMLParseError : public IXMLDOMParseError {
@@ -38,6 +40,9 @@ private:
 class LMSXMLDocument : public IXMLDOMDocument {
 public:
   LMSXMLDocument();
+  ~LMSXMLDocument() override;
+  LMSXMLDocument(const LMSXMLDocument&) = delete;
+  LMSXMLDocument& operator=(const LMSXMLDocument&) = delete;
 
   LComStatus PutAsync(bool async) override;
   LComStatus PutValidateOnParse(bool validate) override;
@@ -49,6 +54,9 @@ private:
   bool validate_on_parse_ = true;
   bool resolve_externals_ = true;
   LComRef<LMSXMLParseError> parse_error_;
+  // The program's XML catalogs (SharedXMLCatalog) as libxml2's list of local catalogs, read when
+  // a load first needs them; null without catalogs.
+  void* catalogs_ = nullptr;
 };
 
 // The creator that installs the document with the class factory.

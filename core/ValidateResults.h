@@ -29,6 +29,10 @@ struct LValidateResultEntry {
   std::int32_t type = kUndefinedType; // an LEntryType, or any other number an engine gave
   std::u16string description;
   std::u16string xpath;
+  // The file that `line` and `column` are in, when the engine says: the checked document itself,
+  // or a DTD or schema that it names. Not written to the log. (Initialised, so that entries
+  // written as brace lists of the other fields stay complete.)
+  std::u16string source{};
 
   bool operator==(const LValidateResultEntry&) const = default;
 };

@@ -27,6 +27,8 @@ public:
   void resetErrors() override {}
 };
 
+constexpr std::u16string_view kNotWellFormed = u"not well-formed: ";
+
 std::u16string UnreadableReason(std::u16string_view message) {
   return u"cannot read: " + std::u16string(message);
 }
@@ -39,11 +41,15 @@ std::u16string ParseFailureReason(std::u16string_view message, XMLFileLoc line, 
   if (line == 0) {
     return UnreadableReason(message);
   }
-  return std::u16string(stopped_by_guard ? u"not checked" : u"not well-formed") + u": line " +
+  return std::u16string(stopped_by_guard ? u"not checked: " : kNotWellFormed) + u"line " +
          ToText(static_cast<std::int64_t>(line)) + u", column " +
          ToText(static_cast<std::int64_t>(column)) + u": " + std::u16string(message);
 }
 } // namespace
+
+bool IsNotWellFormedReason(std::u16string_view reason) {
+  return reason.starts_with(kNotWellFormed);
+}
 
 bool LXMLInfo::ReferencesSchemaOrDTD() const {
   return has_doctype ||
@@ -87,6 +93,12 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
     info.scan_failure =
         ParseFailureReason(TextOf(exception.getMessage()), exception.getLineNumber(),
                            exception.getColumnNumber(), parser->StoppedByGuard());
+    if (exception.getLineNumber() != 0) {
+      info.scan_failure_line = static_cast<std::int64_t>(exception.getLineNumber());
+      info.scan_failure_column = static_cast<std::int64_t>(exception.getColumnNumber());
+      info.scan_failure_source = TextOf(exception.getSystemId());
+      info.scan_failure_message = TextOf(exception.getMessage());
+    }
     return false;
   } catch (const OutOfMemoryException&) {
     info.scan_failure = UnreadableReason(u"out of memory");

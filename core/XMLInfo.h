@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct LXMLInfo {
   // what ended the parse without a position. Empty after a scan that ran to the end. Kept here so
   // that ScanDocument keeps its plain result and every caller can still ignore the reason.
   std::u16string scan_failure;
+  // The parser's first fatal error when the document is not well-formed: its position, the file
+  // the position is in (the document, or an entity it includes) and its message. Line 0 for
+  // every other failure.
+  std::int64_t scan_failure_line = 0;
+  std::int64_t scan_failure_column = 0;
+  std::u16string scan_failure_source;
+  std::u16string scan_failure_message;
 };
 
 // Fills `info` from the document at `path`; `pi_name` (empty: none) is the processing
@@ -51,6 +59,10 @@ struct LXMLInfo {
 // it failed, out of memory included, with the reason in `scan_failure`. What was recorded before
 // a failure stays in `info`. The Xerces-C platform must be initialised.
 bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16string& pi_name = {});
+
+// `reason` is a scan failure (or a `general` text made from one) of a document that is not
+// well-formed.
+bool IsNotWellFormedReason(std::u16string_view reason);
 
 // "cannot open: " and the system's reason when `path` names no regular file that can be read;
 // empty when it does. Checked before a parse, so that a pipe or a device is never waited on.

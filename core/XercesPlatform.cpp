@@ -1,5 +1,7 @@
 #include "core/XercesPlatform.h"
 
+#include "core/XercesFileManager.h"
+
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
@@ -21,6 +23,10 @@ LXercesPlatform::LXercesPlatform() {
     initialised_ = true;
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
+    // Initialize only counts a nested initialisation, after which the file manager is ours.
+    if (dynamic_cast<LXercesFileManager*>(XMLPlatformUtils::fgFileMgr) == nullptr) {
+      XMLPlatformUtils::fgFileMgr = new LXercesFileManager(XMLPlatformUtils::fgFileMgr);
+    }
   } catch (...) {
     initialised_ = false;
   }

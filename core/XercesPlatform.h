@@ -15,7 +15,8 @@ namespace zantor {
 //
 // The platform's network accessor is removed, so no parser of the program ever fetches a DTD,
 // entity or schema named by an http or ftp address; such a reference ends that file's parse with
-// an error instead of a hang.
+// an error instead of a hang. Its file manager opens files by the program's own conversion of
+// paths (LXercesFileManager), so that a file name that is not UTF-8 opens too.
 class LXercesPlatform {
 public:
   LXercesPlatform();

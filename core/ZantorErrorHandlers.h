@@ -16,12 +16,14 @@ inline constexpr std::uint16_t kFatalSeverity = 3;
 
 // Records the messages of a parse as result entries of a list that the handler's owner keeps (a
 // results record): a warning as a warning, an error or a fatal error as an error, any other
-// severity undefined.
+// severity undefined, each with the system identifier of the entity its position is in (the
+// document, its DTD, a schema).
 class ZantorErrorHandlerBase {
 public:
   explicit ZantorErrorHandlerBase(std::vector<LValidateResultEntry>& record) : record(record) {}
 
-  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message);
+  void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message,
+              const XMLCh* source);
   void Clear() { record.clear(); }
 
 private:

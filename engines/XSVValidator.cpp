@@ -22,30 +22,6 @@ namespace {
 constexpr std::u16string_view kProgram = u"/xsv";
 constexpr std::u16string_view kLogSuffix = u"_xsvlog.xml";
 
-// Characters that a URI path carries as they are; every other byte of the path's UTF-8 form is
-// percent-encoded, so a space, "%", "#", "?" or a non-ASCII letter reaches XSV as part of the name.
-bool IsUriPathCharacter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) !=
-             std::string_view::npos;
-}
-
-// The file address that XSV is given for the document: a relative path is completed with the
-// current directory (XSV would read a relative address against the root), and every absolute path
-// begins with the "/" that follows "file://".
-std::u16string DocumentAddress(std::u16string_view path) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::u16string address = u"file://";
-  for (const unsigned char c : ToUtf8(CompletePath(path))) {
-    if (IsUriPathCharacter(c)) {
-      address += static_cast<char16_t>(c);
-    } else {
-      address += {u'%', static_cast<char16_t>(kHex[c >> 4]), static_cast<char16_t>(kHex[c & 15])};
-    }
-  }
-  return address;
-}
-
 void ReadLog(const std::u16string& log_path, LValidateResults& results) {
   try {
     const auto reader = std::make_unique<LGuardedParser<SAX2XMLReaderImpl>>();
@@ -87,10 +63,12 @@ std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidationItem&
   const std::u16string log_path = LogPath(item.path);
   // A log left by an earlier run must not be read as the verdict on this one if XSV writes none.
   std::error_code ignored;
-  std::filesystem::remove(std::filesystem::path(ToUtf8(log_path)), ignored);
+  std::filesystem::remove(std::filesystem::path(ToPathBytes(log_path)), ignored);
   const std::u16string options = u"-o " + QuoteArgument(log_path) + u" ";
+  // XSV reads a relative address against the root, so the document is given as a file: URI of
+  // its completed path.
   const LProcessResult run = RunProcess(QuoteArgument(xsv_folder_ + std::u16string(kProgram)) +
-                                            u" " + options + DocumentAddress(item.path),
+                                            u" " + options + FileUriOf(item.path),
                                         item.timeout);
   if (!run.finished) {
     results->general = run.OutputText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The console: standard output for the banner and per-file lines, standard error for usage
@@ -17,5 +18,19 @@ void WriteError(std::u16string_view text);
 // A message box has no window in a console tool: its text goes to standard error as one line,
 // and nobody is waited for.
 void ShowMessage(std::u16string_view text);
+
+// Standard error is a terminal, where a progress line can be redrawn in place. Anywhere else
+// (a file, a pipe, a CI log) a redrawn line would only pile up.
+bool ErrorIsTerminal();
+
+// The width of the terminal on standard error in columns (80 when it does not say).
+std::size_t ErrorTerminalColumns();
+
+// Draws `text` as the progress line of standard error, over the one drawn before, without a line
+// end. Any other text written to the console clears it first, so messages never run into it.
+void ShowProgress(std::u16string_view text);
+
+// Removes the progress line, if one is drawn.
+void ClearProgress();
 
 } // namespace zantor

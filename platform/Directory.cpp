@@ -49,11 +49,11 @@ LEntryKind KindOf(const std::string& path, mode_t mode) {
 } // namespace
 
 bool IsOnKernelInterfaceFileSystem(std::u16string_view path) {
-  return IsKernelInterfaceFileSystem(ToUtf8(path));
+  return IsKernelInterfaceFileSystem(ToPathBytes(path));
 }
 
 bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& identity) {
-  const std::string name = ToUtf8(path);
+  const std::string name = ToPathBytes(path);
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) {
     return false;
@@ -65,9 +65,16 @@ bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& ide
 
 std::uint64_t FileSize(std::u16string_view path) {
   struct stat info {};
-  return ::stat(ToUtf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode)
+  return ::stat(ToPathBytes(path).c_str(), &info) == 0 && S_ISREG(info.st_mode)
              ? static_cast<std::uint64_t>(info.st_size)
              : 0;
+}
+
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+  LEntryKind kind;
+  LFolderIdentity first;
+  LFolderIdentity second;
+  return LookUpPath(a, kind, first) && LookUpPath(b, kind, second) && first == second;
 }
 
 bool NamesNonRegularFile(std::u16string_view path) {
@@ -80,7 +87,7 @@ std::u16string FileOpenFailure(std::u16string_view path) {
   const auto system_message = [](int error) {
     return FromUtf8(std::generic_category().message(error));
   };
-  const std::string name = ToUtf8(path);
+  const std::string name = ToPathBytes(path);
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) {
     return system_message(errno);
@@ -101,7 +108,7 @@ struct LDirectoryReader::Handle {
 };
 
 LDirectoryReader::LDirectoryReader(std::u16string_view path)
-    : handle_(std::make_unique<Handle>()), path_(ToUtf8(path)) {
+    : handle_(std::make_unique<Handle>()), path_(ToPathBytes(path)) {
   handle_->directory = ::opendir(path_.c_str());
 }
 
@@ -120,7 +127,7 @@ bool LDirectoryReader::Next(LDirectoryEntry& entry) {
     if (name == "." || name == "..") {
       continue;
     }
-    entry.name = FromUtf8(name);
+    entry.name = FromPathBytes(name);
     // An entry of the folder's own type lies on the folder's file system, which the walk has
     // checked already (a folder that is a mount point is checked when it is walked).
     if (found->d_type == DT_REG) {

@@ -30,6 +30,10 @@ struct LDirectoryEntry {
 // The kind of what `path` names, following symbolic links; false when it does not exist.
 bool LookUpPath(std::u16string_view path, LEntryKind& kind, LFolderIdentity& identity);
 
+// `a` and `b` name the same existing file or folder, however each is written (relative or
+// absolute, through symbolic links).
+bool SameFile(std::u16string_view a, std::u16string_view b);
+
 // `path` names something that exists but is no regular file (a pipe, a device, a folder, a file
 // of /proc or /sys): reading it as a document could wait for the program's own input
 // (/dev/stdin) or never end.

@@ -12,7 +12,7 @@ namespace {
 void* OpenLibrary(const std::u16string& path) {
   // RTLD_LOCAL keeps the library's symbols to itself, so two libraries with the same export
   // names never bind each other's functions.
-  return ::dlopen(ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  return ::dlopen(ToPathBytes(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 // The loader's reason for the last failed load (it names the file).

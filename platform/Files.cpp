@@ -57,6 +57,11 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
+bool WriteAll(int descriptor, LPieces pieces) {
+  return std::all_of(pieces.begin(), pieces.end(),
+                     [descriptor](std::string_view piece) { return WriteAll(descriptor, piece); });
+}
+
 bool Flush(int descriptor, LDurability durability) {
   return durability == LDurability::kSurvivesProcessCrash || ::fsync(descriptor) == 0;
 }
@@ -152,12 +157,12 @@ std::string TemporaryName(const std::string& target) {
 
 // A new file beside `target` whose name is given by `name` when it has none yet; 0 or the
 // system's error, and nothing left behind on an error.
-int WriteNewFileBeside(const std::string& target, std::string_view bytes, LDurability durability,
+int WriteNewFileBeside(const std::string& target, LPieces pieces, LDurability durability,
                        LNewFile& made) {
   if (const int error = MakeNewFileBeside(target, made); error != 0) {
     return error;
   }
-  if (WriteAll(made.file.Get(), bytes) && Flush(made.file.Get(), durability)) {
+  if (WriteAll(made.file.Get(), pieces) && Flush(made.file.Get(), durability)) {
     return 0;
   }
   const int error = errno;
@@ -174,10 +179,10 @@ struct LReplacement {
 
 // Writes the bytes to a new file and renames it over `target`. With `hold`, the new file is
 // locked before it appears under the target's name, so that the hold never lapses.
-LReplacement ReplaceByRename(const std::string& target, std::string_view bytes,
-                             LDurability durability, bool hold) {
+LReplacement ReplaceByRename(const std::string& target, LPieces pieces, LDurability durability,
+                             bool hold) {
   LNewFile made;
-  if (const int error = WriteNewFileBeside(target, bytes, durability, made); error != 0) {
+  if (const int error = WriteNewFileBeside(target, pieces, durability, made); error != 0) {
     return {error, {}};
   }
   if (hold) {
@@ -203,7 +208,7 @@ LReplacement ReplaceByRename(const std::string& target, std::string_view bytes,
 
 // The fallback where a rename cannot replace the file: truncated, written and flushed where it
 // is. `why` is the reason why it could not be replaced.
-LFileWrite WriteInPlace(const std::string& target, std::string_view bytes, LDurability durability,
+LFileWrite WriteInPlace(const std::string& target, LPieces pieces, LDurability durability,
                         std::u16string why) {
   LFileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
@@ -213,7 +218,7 @@ LFileWrite WriteInPlace(const std::string& target, std::string_view bytes, LDura
   if (!S_ISREG(info.st_mode)) {
     return {false, false, kNotRegular};
   }
-  if (::ftruncate(file.Get(), 0) != 0 || !WriteAll(file.Get(), bytes) ||
+  if (::ftruncate(file.Get(), 0) != 0 || !WriteAll(file.Get(), pieces) ||
       !Flush(file.Get(), durability) || !file.Close()) {
     return Failed(errno);
   }
@@ -267,7 +272,8 @@ int OpenToHold(const std::string& target, LFileDescriptor& held) {
 // the system's error (EEXIST when another program created it meanwhile).
 int CreateHeld(const std::string& target, std::string_view bytes, LFileDescriptor& held) {
   LNewFile made;
-  if (const int error = WriteNewFileBeside(target, bytes, LDurability::kSurvivesSystemCrash, made);
+  if (const int error =
+          WriteNewFileBeside(target, LPieces(&bytes, 1), LDurability::kSurvivesSystemCrash, made);
       error != 0) {
     return error;
   }
@@ -284,15 +290,14 @@ int CreateHeld(const std::string& target, std::string_view bytes, LFileDescripto
 
 } // namespace
 
-LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
-                               LDurability durability) {
+LFileWrite WriteFileAtomically(std::u16string_view path, LPieces pieces, LDurability durability) {
   const LDeferStop written_whole;
-  const std::string target = ResolveLinks(ToUtf8(path));
+  const std::string target = ResolveLinks(ToPathBytes(path));
   LFileLock* const held = LFileLock::HeldFor(target);
   if (held != nullptr && held->WritesInPlace()) {
-    return WriteInPlace(target, bytes, durability, held->InPlaceReason());
+    return WriteInPlace(target, pieces, durability, held->InPlaceReason());
   }
-  LReplacement replacement = ReplaceByRename(target, bytes, durability, held != nullptr);
+  LReplacement replacement = ReplaceByRename(target, pieces, durability, held != nullptr);
   if (replacement.error == 0) {
     if (held != nullptr) {
       // The old content's lock ends with its descriptor; the new content is already held.
@@ -303,7 +308,7 @@ LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
   if (!CannotBeReplaced(replacement.error)) {
     return Failed(replacement.error);
   }
-  LFileWrite in_place = WriteInPlace(target, bytes, durability, Reason(replacement.error));
+  LFileWrite in_place = WriteInPlace(target, pieces, durability, Reason(replacement.error));
   if (held != nullptr && in_place.written) {
     held->in_place_reason_ = in_place.reason;
   }
@@ -313,9 +318,9 @@ LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
 bool CreateFileAtomically(std::u16string_view path, std::string_view bytes,
                           LDurability durability) {
   const LDeferStop written_whole;
-  const std::string target = ToUtf8(path);
+  const std::string target = ToPathBytes(path);
   LNewFile made;
-  if (WriteNewFileBeside(target, bytes, durability, made) != 0) {
+  if (WriteNewFileBeside(target, LPieces(&bytes, 1), durability, made) != 0) {
     return false;
   }
   // Unlike rename, a link refuses a name that exists.
@@ -330,8 +335,8 @@ LFileWrite AppendToFile(std::u16string_view path, std::string_view bytes) {
   const LDeferStop written_whole;
   // Not blocking while opening, so a pipe of that name without a reader fails at once instead of
   // stopping the run; only a regular file is written.
-  LFileDescriptor file(
-      ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+  LFileDescriptor file(::open(ToPathBytes(path).c_str(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
   struct stat info {};
   if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0) {
     return Failed(errno);
@@ -349,7 +354,7 @@ LFileWrite AppendToFile(std::u16string_view path, std::string_view bytes) {
 }
 
 bool CanAppendToFile(std::u16string_view path, std::u16string& reason) {
-  const std::string target = ToUtf8(path);
+  const std::string target = ToPathBytes(path);
   const LFileDescriptor file(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
   if (file.IsOpen()) {
@@ -378,7 +383,7 @@ std::unique_ptr<LFileLock> LFileLock::Take(std::u16string_view path, std::string
   const LDeferStop taken_whole;
   refusal = LRefusal::kNotWritable;
   for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
-    const std::string target = ResolveLinks(ToUtf8(path));
+    const std::string target = ResolveLinks(ToPathBytes(path));
     LFileDescriptor held;
     int error = OpenToHold(target, held);
     if (error == ENOENT) {
@@ -474,7 +479,7 @@ LFileLock* LFileLock::HeldFor(const std::string& target) {
 }
 
 bool EnsureFolder(std::u16string_view path) {
-  const std::string folder = ToUtf8(path);
+  const std::string folder = ToPathBytes(path);
   if (::mkdir(folder.c_str(), 0777) == 0) {
     return true;
   }
@@ -491,7 +496,7 @@ bool EnsureFolderPath(std::u16string_view path) {
 }
 
 bool DeleteFile(std::u16string_view path) {
-  return ::unlink(ToUtf8(path).c_str()) == 0;
+  return ::unlink(ToPathBytes(path).c_str()) == 0;
 }
 
 bool CanReadWholeFile(std::u16string_view path) {
@@ -499,7 +504,7 @@ bool CanReadWholeFile(std::u16string_view path) {
     return false;
   }
   // Not blocking while opening: a pipe would wait for a writer before it could be refused.
-  LFileDescriptor file(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  LFileDescriptor file(::open(ToPathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
     return false;
   }
@@ -513,11 +518,11 @@ bool CanReadWholeFile(std::u16string_view path) {
 
 std::u16string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  return value == nullptr ? std::u16string() : FromUtf8(value);
+  return value == nullptr ? std::u16string() : FromPathBytes(value);
 }
 
 void SetEnvironmentValue(const char* name, std::u16string_view value) {
-  ::setenv(name, ToUtf8(value).c_str(), 1);
+  ::setenv(name, ToPathBytes(value).c_str(), 1);
 }
 
 std::u16string UserDataFolder() {

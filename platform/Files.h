@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,20 @@ struct LFileWrite {
   explicit operator bool() const { return written; }
 };
 
-// Replaces the file at `path` with `bytes`: written to a new file beside it (nameless while it is
-// written, where the file system allows), then renamed over it, so a crash or a full disk leaves
-// either the old or the new content, never a truncated one. A symbolic link is followed: its
-// target gets the new content. Where a rename cannot put the file in place, it is overwritten in
-// place (see LFileWrite). Not written: the old content stays, and the reason is given.
-LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
+// A file's content in pieces, written one after the other.
+using LPieces = std::span<const std::string_view>;
+
+// Replaces the file at `path` with `pieces`: written to a new file beside it (nameless while it
+// is written, where the file system allows), then renamed over it, so a crash or a full disk
+// leaves either the old or the new content, never a truncated one. A symbolic link is followed:
+// its target gets the new content. Where a rename cannot put the file in place, it is overwritten
+// in place (see LFileWrite). Not written: the old content stays, and the reason is given.
+LFileWrite WriteFileAtomically(std::u16string_view path, LPieces pieces,
                                LDurability durability = LDurability::kSurvivesSystemCrash);
+inline LFileWrite WriteFileAtomically(std::u16string_view path, std::string_view bytes,
+                                      LDurability durability = LDurability::kSurvivesSystemCrash) {
+  return WriteFileAtomically(path, LPieces(&bytes, 1), durability);
+}
 
 // Creates the file at `path` with `bytes` the same way, but only when no file of that name
 // exists: an existing file is never replaced. False when the file exists or could not be written.
@@ -77,7 +85,7 @@ public:
   const std::u16string& InPlaceReason() const { return in_place_reason_; }
 
 private:
-  friend LFileWrite WriteFileAtomically(std::u16string_view, std::string_view, LDurability);
+  friend LFileWrite WriteFileAtomically(std::u16string_view, LPieces, LDurability);
   LFileLock(std::string target, LFileDescriptor held);
   // Whether the file can be written, and whether only in place; false with the reason.
   bool CheckWritable(std::u16string& reason);
@@ -109,7 +117,8 @@ bool CanReadWholeFile(std::u16string_view path);
 // neither is known.
 std::u16string UserDataFolder();
 
-// The value of an environment variable, empty when unset.
+// The value of an environment variable, empty when unset. Its bytes are kept as a path's are
+// (FromPathBytes): most values name files.
 std::u16string EnvironmentValue(const char* name);
 
 // Sets an environment variable of the program, which the programs it starts inherit.

@@ -23,6 +23,73 @@ bool IsNetworkAddress(std::u16string_view path) {
   return false;
 }
 
+bool HasUriScheme(std::u16string_view text) {
+  const auto colon = text.find(u':');
+  if (colon == std::u16string_view::npos || colon < 2) {
+    return false;
+  }
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char16_t c = text[i];
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+// Characters that a URI path carries as they are.
+bool IsUriPathCharacter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) !=
+             std::string_view::npos;
+}
+} // namespace
+
+std::u16string FileUriOf(std::u16string_view path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::u16string uri = u"file://";
+  for (const unsigned char c : ToPathBytes(CompletePath(path))) {
+    if (IsUriPathCharacter(c)) {
+      uri += static_cast<char16_t>(c);
+    } else {
+      uri += {u'%', static_cast<char16_t>(kHex[c >> 4]), static_cast<char16_t>(kHex[c & 15])};
+    }
+  }
+  return uri;
+}
+
+std::u16string LocalPathOfUri(std::u16string_view uri) {
+  if (!HasUriScheme(uri)) {
+    return std::u16string(uri);
+  }
+  std::u16string_view rest;
+  for (const std::u16string_view scheme : {u"file://localhost/", u"file:///", u"file:/"}) {
+    if (StartsWithNoCase(uri, scheme) && !(scheme == u"file:/" && uri.starts_with(u"file://"))) {
+      rest = uri.substr(scheme.size() - 1);
+      break;
+    }
+  }
+  if (rest.empty()) {
+    return {};
+  }
+  rest = rest.substr(0, rest.find_first_of(u"?#"));
+  std::string bytes;
+  std::size_t plain = 0; // where the run of characters not yet converted starts
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == u'%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 &&
+        HexDigitValue(rest[i + 2]) >= 0) {
+      bytes += ToPathBytes(rest.substr(plain, i - plain));
+      bytes += static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
+      i += 2;
+      plain = i + 1;
+    }
+  }
+  bytes += ToPathBytes(rest.substr(plain));
+  return FromPathBytes(bytes);
+}
+
 bool IsRelativePath(std::u16string_view path) {
   if (path.empty() || path.front() == u'/') {
     return false;
@@ -35,7 +102,7 @@ std::u16string CurrentDirectory() {
   if (getcwd(buffer, sizeof buffer) == nullptr) {
     return {};
   }
-  return FromUtf8(buffer);
+  return FromPathBytes(buffer);
 }
 
 std::u16string CompletePath(std::u16string_view path) {
@@ -58,7 +125,7 @@ bool PathExists(std::u16string_view path) {
     return false;
   }
   struct stat info {};
-  return ::stat(ToUtf8(CompletePath(path)).c_str(), &info) == 0;
+  return ::stat(ToPathBytes(CompletePath(path)).c_str(), &info) == 0;
 }
 
 bool HasExtension(std::u16string_view path, std::u16string_view extension) {
@@ -94,7 +161,7 @@ std::u16string ExecutableDirectory() {
   if (length <= 0) {
     return {};
   }
-  return FolderOf(FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length))));
+  return FolderOf(FromPathBytes(std::string_view(buffer, static_cast<std::size_t>(length))));
 }
 
 namespace {
@@ -106,7 +173,7 @@ bool IsExecutableFile(const std::string& path) {
 } // namespace
 
 bool IsRunnableProgram(std::u16string_view program) {
-  const std::string name = ToUtf8(program);
+  const std::string name = ToPathBytes(program);
   if (name.empty() || name.find('/') != std::string::npos) {
     return !name.empty() && IsExecutableFile(name);
   }

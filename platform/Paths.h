@@ -37,6 +37,18 @@ std::u16string FileNameOf(std::u16string_view path);
 // case. The program never fetches such a resource.
 bool IsNetworkAddress(std::u16string_view path);
 
+// The text begins with a URI scheme of two characters or more and a ":" ("file:", "http:").
+bool HasUriScheme(std::u16string_view text);
+
+// The file: URI of a local path (completed with the current folder when relative): the bytes of
+// the path (ToPathBytes) that a URI path cannot carry as they are percent-encoded, so a space,
+// "%", "#", "?", a non-ASCII letter or a byte of a name that is not UTF-8 stays part of the name.
+std::u16string FileUriOf(std::u16string_view path);
+
+// The local path that a file: URI names (no host, or "localhost"), its percent escapes decoded
+// as bytes of the path; a text without a scheme is a path already. Empty for any other address.
+std::u16string LocalPathOfUri(std::u16string_view uri);
+
 } // namespace zantor
 
 namespace zantor {

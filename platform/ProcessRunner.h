@@ -33,11 +33,10 @@ constexpr std::size_t kProcessOutputLimit = 64 * 1024 * 1024;
 // program is searched for on PATH; no shell reads it) and waits for its end, at most
 // `timeout_ms` milliseconds when that is greater than 0, otherwise without limit.
 //
-// The child reads /dev/null and writes both its streams into one pipe, which is read while it
-// runs, so a child that writes much never stalls; at most `output_limit` bytes are kept. It runs
-// in a process group of its own. When it ends, or is killed at its time-out, every program it
-// started that is still running is ended too (see EndLeftoverDescendants), so no hung program or
-// zombie stays.
+// The child (an LChildProcess run) reads /dev/null and writes both its streams into one pipe,
+// which is read while it runs, so a child that writes much never stalls; at most `output_limit`
+// bytes are kept. When it ends, or is ended at its time-out, every program it started that is
+// still running is ended too, so no hung program or zombie stays.
 //
 // A program that cannot be started shows "Unable to execute: <command line>" in a message box.
 LProcessResult RunProcess(std::u16string_view command_line, std::int32_t timeout_ms,

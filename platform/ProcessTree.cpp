@@ -86,16 +86,16 @@ std::vector<LProcessEntry> ListProcesses() {
   return processes;
 }
 
-// Every process below this program (the kept children's families spared when asked), parents
-// before their children.
-std::vector<LProcessEntry> Descendants(bool spare_kept) {
+// Every process below `root` (when it is this program, the kept children's families spared when
+// asked), parents before their children.
+std::vector<LProcessEntry> Descendants(pid_t root, bool spare_kept) {
   const pid_t self = ::getpid();
   std::multimap<pid_t, LProcessEntry> children_of;
   for (const LProcessEntry& entry : ListProcesses()) {
     children_of.emplace(entry.parent, entry);
   }
   std::vector<LProcessEntry> found;
-  std::vector<pid_t> parents{self};
+  std::vector<pid_t> parents{root};
   while (!parents.empty()) {
     const pid_t parent = parents.back();
     parents.pop_back();
@@ -111,11 +111,12 @@ std::vector<LProcessEntry> Descendants(bool spare_kept) {
   return found;
 }
 
-// Whether this program has children other than the kept ones, from the lists of children that
-// the system keeps per thread: much cheaper than reading every process of the system. True where
-// the system keeps no such lists.
-bool MayHaveLeftovers(bool spare_kept) {
-  DIR* tasks = ::opendir("/proc/self/task");
+// Whether the process has children (other than this program's kept ones, when asked), from the
+// lists of children that the system keeps per thread: much cheaper than reading every process of
+// the system. True where the system keeps no such lists.
+bool MayHaveChildren(pid_t parent, bool spare_kept) {
+  const std::string folder = "/proc/" + std::to_string(parent) + "/task/";
+  DIR* tasks = ::opendir(folder.c_str());
   if (tasks == nullptr) {
     return true;
   }
@@ -125,7 +126,7 @@ bool MayHaveLeftovers(bool spare_kept) {
     if (task->d_name[0] == '.') {
       continue;
     }
-    const std::string path = std::string("/proc/self/task/") + task->d_name + "/children";
+    const std::string path = folder + task->d_name + "/children";
     const LFileDescriptor list(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char text[4096];
     const ssize_t count = list.IsOpen() ? ::read(list.Get(), text, sizeof text - 1) : -1;
@@ -148,7 +149,7 @@ bool MayHaveLeftovers(bool spare_kept) {
 }
 
 void EndDescendants(bool spare_kept) {
-  if (!MayHaveLeftovers(spare_kept)) {
+  if (!MayHaveChildren(::getpid(), spare_kept)) {
     return;
   }
   const auto give_up = std::chrono::steady_clock::now() + kEndingTime;
@@ -156,7 +157,7 @@ void EndDescendants(bool spare_kept) {
   // A process that is killed hands its children to this program (as their subreaper), where the
   // next round finds them; one that forks meanwhile is found the same way.
   for (;;) {
-    const std::vector<LProcessEntry> found = Descendants(spare_kept);
+    const std::vector<LProcessEntry> found = Descendants(self, spare_kept);
     if (found.empty() || std::chrono::steady_clock::now() >= give_up) {
       return;
     }
@@ -210,6 +211,17 @@ void EndLeftoverDescendants() {
 
 void EndAllDescendants() {
   EndDescendants(false);
+}
+
+void KillProcessesBelow(int process_id) {
+  if (!MayHaveChildren(process_id, false)) {
+    return;
+  }
+  for (const LProcessEntry& entry : Descendants(process_id, false)) {
+    if (!entry.zombie) {
+      ::kill(entry.id, SIGKILL);
+    }
+  }
 }
 
 void EndDescendantsWhenStopped() {

@@ -23,6 +23,12 @@ void EndLeftoverDescendants();
 // The same without sparing anything: at the end of the program.
 void EndAllDescendants();
 
+// Kills every process below the given one by force, in one pass and without waiting for them:
+// while the process itself still lives or is not yet reaped, what it started hangs together
+// below it, also in sessions of its own, and is found even where this program cannot adopt
+// orphans.
+void KillProcessesBelow(int process_id);
+
 // From now on SIGTERM, SIGINT and SIGHUP stop the program this way: the write or start of a
 // child in progress is finished (see LDeferStop), every process below the program is ended, and
 // the program ends as killed by that signal. Nothing is written or started after that. Called

@@ -36,7 +36,7 @@ const LRegistryFile& UserRegistry() {
     std::ifstream stream(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(stream)),
                             std::istreambuf_iterator<char>());
-    LRegistryFile file = LRegistryFile::Parse(bytes, FromUtf8(path));
+    LRegistryFile file = LRegistryFile::Parse(bytes, FromPathBytes(path));
     for (const std::u16string& warning : file.warnings) {
       WriteError(warning);
     }

@@ -53,19 +53,6 @@ std::vector<std::uint8_t> ToUtf16LE(std::u16string_view text) {
   return data;
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'f') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'F') {
-    return c - u'A' + 10;
-  }
-  return -1;
-}
-
 // 1 to `max_digits` hex digits and nothing else.
 bool ParseHex(std::u16string_view text, std::size_t max_digits, std::uint32_t& value) {
   if (text.empty() || text.size() > max_digits) {
@@ -73,7 +60,7 @@ bool ParseHex(std::u16string_view text, std::size_t max_digits, std::uint32_t& v
   }
   value = 0;
   for (char16_t c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) {
       return false;
     }

@@ -4,7 +4,17 @@
 
 namespace zantor {
 
-std::string ToUtf8(std::u16string_view text) {
+namespace {
+
+// The lone surrogates that stand for the bytes 0x80 to 0xFF of a path that are no valid UTF-8.
+constexpr char16_t kEscapedByte = 0xDC00;
+
+bool IsEscapedByte(char16_t c) {
+  return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF;
+}
+
+// UTF-8 of `text`; a lone surrogate becomes its escaped byte with `escaped_bytes`, else U+FFFD.
+std::string Utf8Of(std::u16string_view text, bool escaped_bytes) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -13,6 +23,9 @@ std::string ToUtf8(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (escaped_bytes && IsEscapedByte(text[i])) {
+      out += static_cast<char>(text[i] - kEscapedByte);
+      continue;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
@@ -35,7 +48,52 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
-namespace {
+// UTF-16 of `bytes`; each byte that is no part of a valid sequence becomes U+FFFD, or with
+// `escaped_bytes` its escape.
+std::u16string Utf16Of(std::string_view bytes, bool escaped_bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? (lead & 0x1F)
+                 : length == 3 ? (lead & 0x0F)
+                               : (lead & 0x07);
+    bool ok = length > 0 && i + length <= bytes.size();
+    for (int k = 1; ok && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms and encoded surrogates are invalid too, so that no two byte strings give
+    // the same text.
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+      ok = false;
+    }
+    if (!ok) {
+      out += escaped_bytes ? static_cast<char16_t>(kEscapedByte + lead) : u'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += length;
+  }
+  return out;
+}
+
 bool IsUtf7Direct(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
          std::u16string_view(u"'(),-./:? \t\r\n").find(c) != std::u16string_view::npos;
@@ -75,46 +133,20 @@ std::string ToUtf7(std::u16string_view text) {
   return out;
 }
 
+std::string ToUtf8(std::u16string_view text) {
+  return Utf8Of(text, false);
+}
+
 std::u16string FromUtf8(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? (lead & 0x1F)
-                 : length == 3 ? (lead & 0x0F)
-                               : (lead & 0x07);
-    bool ok = length > 0 && i + length <= bytes.size();
-    for (int k = 1; ok && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-      ok = false;
-    }
-    if (!ok) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += length;
-  }
-  return out;
+  return Utf16Of(bytes, false);
+}
+
+std::u16string FromPathBytes(std::string_view bytes) {
+  return Utf16Of(bytes, true);
+}
+
+std::string ToPathBytes(std::u16string_view path) {
+  return Utf8Of(path, true);
 }
 
 namespace {
@@ -156,6 +188,23 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+int HexDigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') {
+    return c - u'0';
+  }
+  if (c >= u'a' && c <= u'f') {
+    return c - u'a' + 10;
+  }
+  if (c >= u'A' && c <= u'F') {
+    return c - u'A' + 10;
+  }
+  return -1;
+}
+
+std::u16string Quoted(std::u16string_view text) {
+  return u"\"" + std::u16string(text) + u"\"";
 }
 
 std::u16string ToText(std::int64_t number) {

@@ -17,6 +17,16 @@ std::string ToUtf7(std::u16string_view text);
 // Invalid UTF-8 sequences become U+FFFD, so bytes of any origin give a readable text.
 std::u16string FromUtf8(std::string_view bytes);
 
+// File names on Linux are bytes, not always UTF-8 ones. A path travels through the program as
+// UTF-16 text like any other, and these two are the conversions at the operating-system seam
+// that keep it whole: every byte of a path that is no part of valid UTF-8 becomes the lone
+// surrogate U+DC80 to U+DCFF of its value (as Python's "surrogateescape" does), and turns back
+// into that byte on the way out. Valid UTF-8, and so every path that could be written in XML,
+// converts as with FromUtf8 and ToUtf8. A lone surrogate is no character: the console and the
+// log show U+FFFD for it (ToUtf8, ReplaceControlCharacters), as for any name that is not UTF-8.
+std::u16string FromPathBytes(std::string_view bytes);
+std::string ToPathBytes(std::u16string_view path);
+
 // Letter case is folded for ASCII letters only: every text compared without regard to case here
 // (file extensions, option values, engine and scheme names) is ASCII by definition.
 std::u16string ToUpperAscii(std::u16string_view text);
@@ -34,6 +44,12 @@ enum class LLineBreaks { kKeep, kReplace };
 // becomes U+FFFD: the control characters (C0, DEL, C1), with tab, line feed and carriage return
 // kept when `line_breaks` says so, unpaired surrogates, and the non-characters U+FFFE and U+FFFF.
 std::u16string ReplaceControlCharacters(std::u16string_view text, LLineBreaks line_breaks);
+
+// The value of a hexadecimal digit (either letter case), -1 for any other character.
+int HexDigitValue(char16_t c);
+
+// The text between double quotes, as messages name a value the user wrote.
+std::u16string Quoted(std::u16string_view text);
 
 // A text handed over as a zero-terminated pointer (Xerces-C's XMLCh*), empty for null.
 inline std::u16string TextOf(const char16_t* text) {

@@ -139,7 +139,7 @@ std::vector<Message> CheckFile(const std::u16string& path) {
   tidyOptSetBool(document, TidyShowWarnings, yes);
   // Tidy stops reporting after six errors by default; a checker reports them all.
   tidyOptSetInt(document, TidyShowErrors, 0x7FFFFFFF);
-  if (tidyParseFile(document, zantor::ToUtf8(path).c_str()) >= 0) {
+  if (tidyParseFile(document, zantor::ToPathBytes(path).c_str()) >= 0) {
     tidyRunDiagnostics(document);
   } else if (messages.empty()) {
     messages.push_back(Message{u"The file could not be read.", kErrorMessage, 0, 0});

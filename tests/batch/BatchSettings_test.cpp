@@ -269,5 +269,45 @@ TEST(ValidatorKind, NamesReadWithoutCaseAndWrittenExactly) {
   EXPECT_EQ(ValidatorKindFromName(u"Xerces"), kNoValidator);
 }
 
+// What the reader passes over is named; what it reads as written is not.
+TEST_F(BatchSettingsTest, WarningsNameWhatIsNotReadAsWritten) {
+  const struct {
+    const char* inner;
+    std::vector<std::u16string> warnings;
+  } cases[] = {
+      {R"(<log_document path="l.xml"/><options log_valid="FALSE" cache_grammars="0" timeout=" -5"
+          exit_on_failure="True"/><batch_unit type="VALIDATION" validator="xercesc-sax"
+          xmlns:x="urn:x" x:note="kept"><file_extensions><extension>XML</extension>
+          <extension/></file_extensions></batch_unit>)",
+       {}},
+      {R"(<options omit_time="on" error_limit="+"/>)",
+       {uR"(error_limit="+" of "options" is not a whole number; it reads as 0)",
+        uR"(omit_time="on" of "options" is neither true nor false; it reads as false)"}},
+      {R"(<log_document path="l.xml"><task><parameters input="a"/></task></log_document>
+          <log_document><task type="transform"/></log_document>)",
+       {uR"(a "task" without a type does not run)",
+        uR"(type="transform" of "task" names no task (tasks: transformxsl, xs3p_schemadoc); no task runs)"}},
+      {R"(<batch_unit validator="XercesC"/><batch_unit type="validation"><Folder_settings/>
+          </batch_unit><batch_unit type="validation" validator="MSXML"><file_extensions>
+          <extension>Xml</extension></file_extensions></batch_unit>)",
+       {uR"(batch unit 1: a "batch_unit" without type="validation" is passed over)",
+        uR"(batch unit 2: a "batch_unit" without a validator checks no files)",
+        uR"(batch unit 2: the element "Folder_settings" in "batch_unit" is unknown and passed over)",
+        uR"(batch unit 3: the extension "Xml" matches no file, as extensions are compared in upper case: write "XML")"}},
+  };
+  for (const auto& c : cases) {
+    LoadBatchUnits(c.inner);
+    EXPECT_EQ(settings->GetWarnings(), c.warnings) << c.inner;
+  }
+  // The document element may have any name and attributes; what lies outside `batch_units` is
+  // not read.
+  settings = std::make_unique<LBatchSettings>();
+  LoadBytes(R"(<settings version="2"><options log_valid="false"/><batch_units/></settings>)");
+  EXPECT_EQ(settings->GetWarnings(),
+            std::vector<std::u16string>{
+                uR"(the element "options" is outside "batch_units" and passed over)"});
+  EXPECT_TRUE(settings->GetLogValid());
+}
+
 } // namespace
 } // namespace zantor

@@ -23,7 +23,7 @@ public:
     ++files;
     return true;
   }
-  void Save(const std::u16string&) override { saved_after.push_back(files); }
+  void Save() override { saved_after.push_back(files); }
 
   std::vector<std::string> events;
   std::vector<int> saved_after;

@@ -1,6 +1,5 @@
 #include "batch/ValidationBatchUnit.h"
 #include "batch/XercesValidatorOutput.h"
-#include "core/DOMWriting.h"
 #include "platform/Text.h"
 #include "tests/XercesTestEnvironment.h"
 
@@ -8,8 +7,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -41,23 +38,19 @@ TEST(SideFilePath, InsertsBeforeTheLastDotOfTheFileNameOnly) {
 class LogWriting : public ::testing::Test {
 protected:
   void SetUp() override {
-    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-    document = implementation->createDocument();
-    root = document->createElement(u"log");
-    document->appendChild(root);
-    output = std::make_unique<LXercesValidatorOutput>(document);
-    output->SetRootElement(root);
+    path = std::filesystem::temp_directory_path() /
+           (std::string("zantor-log-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");
+    output = std::make_unique<LXercesValidatorOutput>(FromUtf8(path.string()));
     output->omit_time = true;
   }
-  void TearDown() override {
-    output.reset();
-    document->release();
-  }
+  void TearDown() override { std::filesystem::remove(path); }
 
-  std::string Serialized() {
-    std::string bytes;
-    EXPECT_TRUE(SerializeNode(document, LDeclarationForm::kShort, bytes));
-    return bytes;
+  std::string Serialized() { return output->DocumentText(); }
+  std::string Copy() {
+    std::stringstream copy;
+    copy << std::ifstream(path).rdbuf();
+    return copy.str();
   }
 
   static std::unique_ptr<LValidateResults> ResultsWithEntries(int count) {
@@ -79,8 +72,7 @@ protected:
     return count;
   }
 
-  DOMDocument* document = nullptr;
-  DOMElement* root = nullptr;
+  std::filesystem::path path;
   std::unique_ptr<LXercesValidatorOutput> output;
   LValidationBatchUnit unit;
 };
@@ -140,33 +132,31 @@ TEST_F(LogWriting, AWellFormednessCheckWritesOnlyItsFlag) {
   EXPECT_EQ(log.find("is_schema"), std::string::npos);
 }
 
-TEST_F(LogWriting, APeriodicCopyEndsItsUnitWithAnEmptyFileElement) {
-  const auto path = std::filesystem::temp_directory_path() / "zantor-periodic-copy.xml";
+// A copy reads as the final log would at that moment, its current unit ending in an empty file
+// element.
+TEST_F(LogWriting, APeriodicCopyIsTheLogSoFarWithAnEmptyFileElement) {
   output->BeginUnit(unit);
   output->WriteResult(*ResultsWithEntries(0));
-  output->Save(FromUtf8(path.string()));
-  std::stringstream copy;
-  copy << std::ifstream(path).rdbuf();
-  std::filesystem::remove(path);
-  EXPECT_EQ(copy.str().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
-  EXPECT_EQ(Count(copy.str(), "<file/>"), 1);
+  output->Save();
+  std::string expected = Serialized();
+  const std::string unit_end = "\n  </batch_unit>";
+  expected.insert(expected.rfind(unit_end), "\n    <file/>");
+  EXPECT_EQ(Copy(), expected);
+  EXPECT_EQ(Copy().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>", 0), 0u);
   EXPECT_EQ(Count(Serialized(), "<file/>"), 0);
 }
 
 TEST_F(LogWriting, APeriodicCopyHoldsEveryUnitAndFileSoFar) {
-  const auto path = std::filesystem::temp_directory_path() / "zantor-periodic-copy-units.xml";
-  const std::u16string copy_path = FromUtf8(path.string());
   output->BeginUnit(unit);
   output->WriteResult(*ResultsWithEntries(2));
-  output->Save(copy_path);
+  output->Save();
   output->WriteResult(*ResultsWithEntries(1));
   output->BeginUnit(unit);
   output->WriteResult(*ResultsWithEntries(0));
-  output->Save(copy_path);
+  output->Save();
 
   XercesDOMParser parser;
   parser.parse(path.string().c_str());
-  std::filesystem::remove(path);
   ASSERT_EQ(parser.getErrorCount(), 0u);
   const DOMDocument* copy = parser.getDocument();
   ASSERT_NE(copy, nullptr);
@@ -179,6 +169,14 @@ TEST_F(LogWriting, APeriodicCopyHoldsEveryUnitAndFileSoFar) {
   EXPECT_EQ(copy->getElementsByTagName(u"result")->getLength(), 3u);
 }
 
+TEST_F(LogWriting, TheFinalLogIsTheTextOfTheLog) {
+  output->BeginUnit(unit);
+  output->WriteResult(*ResultsWithEntries(1));
+  output->Save();
+  ASSERT_TRUE(output->WriteFinalDocument());
+  EXPECT_EQ(Copy(), Serialized());
+}
+
 TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
   output->BeginUnit(unit);
   auto results = ResultsWithEntries(1);
@@ -187,8 +185,7 @@ TEST_F(LogWriting, CharactersThatXMLCannotCarryDoNotCostTheLog) {
   results->entries[0].description = u"half \xD800 a pair";
   results->entries[0].xpath = u"/a[\uFFFF]";
   output->WriteResult(*results);
-  std::string bytes;
-  ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));
+  const std::string bytes = Serialized();
   EXPECT_NE(bytes.find("docs/ctl\xEF\xBF\xBDname.xml"), std::string::npos);
   EXPECT_NE(bytes.find("bell\xEF\xBF\xBD"), std::string::npos);
   EXPECT_NE(bytes.find("half \xEF\xBF\xBD a pair"), std::string::npos);
@@ -199,8 +196,7 @@ TEST_F(LogWriting, ADescriptionQuotingTheEndOfACDATASectionReadsBackWhole) {
   auto results = ResultsWithEntries(1);
   results->entries[0].description = u"value 'a]]>b]]>' does not match";
   output->WriteResult(*results);
-  std::string bytes;
-  ASSERT_TRUE(SerializeNode(document, LDeclarationForm::kStandard, bytes));
+  const std::string bytes = Serialized();
   XercesDOMParser parser;
   const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                  "log");

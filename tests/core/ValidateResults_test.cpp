@@ -27,7 +27,7 @@ TEST(ValidateResults, CloneOutlivesItsSource) {
   source->done = true;
   source->general = u"msg";
   source->time = 42;
-  source->UseSAXHandler().Record(1, 1, 2, u"w");
+  source->UseSAXHandler().Record(1, 1, 2, u"w", u"a.xml");
   auto clone = source->Clone();
   source.reset();
   EXPECT_EQ(clone->path, u"a.xml");
@@ -35,7 +35,7 @@ TEST(ValidateResults, CloneOutlivesItsSource) {
   EXPECT_EQ(clone->general, u"msg");
   EXPECT_EQ(clone->time, 42);
   ASSERT_EQ(clone->GetResultCount(), 1u);
-  EXPECT_EQ(*clone->GetResult(0), (LValidateResultEntry{1, 2, 1, u"w", u""}));
+  EXPECT_EQ(*clone->GetResult(0), (LValidateResultEntry{1, 2, 1, u"w", u"", u"a.xml"}));
 }
 
 TEST(ValidateResults, ForEachResultHonoursTheLimit) {

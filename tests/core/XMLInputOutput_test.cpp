@@ -1,20 +1,13 @@
-#include "core/DOMLSSerializer.h"
-#include "core/FileXMLFormatTarget.h"
 #include "core/StringInputSource.h"
 #include "core/StringInputSourceEncoded.h"
 #include "core/XercesPlatform.h"
 #include "platform/Text.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
-#include <xercesc/dom/DOMLSOutput.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
@@ -38,17 +31,6 @@ protected:
       return nullptr;
     }
     return parser->getErrorCount() == 0 ? parser->getDocument()->getDocumentElement() : nullptr;
-  }
-
-  std::string Serialise(const DOMNode* node, bool declaration = true) {
-    LDOMLSSerializerImpl serializer;
-    serializer.getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, declaration);
-    MemBufFormatTarget target;
-    DOMLSOutput* output = DOMImplementationRegistry::getDOMImplementation(u"LS")->createLSOutput();
-    output->setByteStream(&target);
-    EXPECT_TRUE(serializer.write(node, output));
-    output->release();
-    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
   }
 
   LXercesPlatform platform;
@@ -184,76 +166,6 @@ TEST_F(XMLInputOutputTest, EncodedSourceParsesInItsDeclaredEncoding) {
   }
   LStringInputSource_Encoded unknown(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", 0);
   EXPECT_EQ(Parse(unknown), nullptr);
-}
-
-TEST_F(XMLInputOutputTest, SerializerWritesTheShortDeclaration) {
-  LStringInputSource source(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><log><file a=\"&lt;\">"
-                            u"\u00e9</file><!--c--></log>");
-  DOMElement* root = Parse(source);
-  ASSERT_NE(root, nullptr);
-  const DOMDocument* document = parser->getDocument();
-  const std::string ours = Serialise(document);
-  EXPECT_EQ(ours.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><log>", 0), 0u) << ours;
-
-  // Apart from the declaration, the base serializer writes the same bytes.
-  DOMLSSerializerImpl base;
-  MemBufFormatTarget target;
-  DOMLSOutput* output = DOMImplementationRegistry::getDOMImplementation(u"LS")->createLSOutput();
-  output->setByteStream(&target);
-  ASSERT_TRUE(base.write(document, output));
-  output->release();
-  std::string theirs(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-  theirs.replace(0, theirs.find("?>") + 2, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  EXPECT_EQ(ours, theirs);
-
-  // And a real parse of the output gives the document back.
-  const std::u16string reread = FromUtf8(ours);
-  LStringInputSource again(reread);
-  const DOMElement* copy = Parse(again);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(std::u16string(copy->getTextContent()), u"\u00e9");
-  EXPECT_EQ(
-      std::u16string(static_cast<const DOMElement*>(copy->getFirstChild())->getAttribute(u"a")),
-      u"<");
-
-  EXPECT_EQ(Serialise(copy->getOwnerDocument(), false).rfind("<log>", 0), 0u);
-  EXPECT_EQ(Serialise(copy->getFirstChild()).rfind("<file", 0), 0u);
-}
-
-TEST_F(XMLInputOutputTest, FileTargetWritesToTheOwnersFileAndPassesErrorsOn) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  DOMDocument* document = implementation->createDocument(nullptr, u"log", nullptr);
-  LDOMLSSerializerImpl serializer;
-  serializer.getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-  serializer.setNewLine(u"\r\n");
-  DOMLSOutput* output = implementation->createLSOutput();
-
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  LFileXMLFormatTarget target(file);
-  output->setByteStream(&target);
-  EXPECT_TRUE(serializer.write(document, output));
-  std::rewind(file);
-  char buffer[128] = {};
-  const std::size_t length = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  EXPECT_EQ(std::string(buffer, length),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<log/>\r\n");
-
-  LFileXMLFormatTarget nothing(nullptr);
-  output->setByteStream(&nothing);
-  EXPECT_TRUE(serializer.write(document, output));
-
-  const std::string path = ZANTOR_BINARY_DIR "/read-only-target.xml";
-  std::fclose(std::fopen(path.c_str(), "w"));
-  std::FILE* read_only = std::fopen(path.c_str(), "r");
-  LFileXMLFormatTarget failing(read_only);
-  output->setByteStream(&failing);
-  EXPECT_THROW(serializer.write(document, output), XMLException);
-  std::fclose(read_only);
-  std::remove(path.c_str());
-  output->release();
-  document->release();
 }
 
 } // namespace

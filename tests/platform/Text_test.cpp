@@ -5,25 +5,31 @@
 namespace zantor {
 namespace {
 
-TEST(ReplaceControlCharacters, KeepsLineBreaksOnlyWhereTheyMayStand) {
-  using namespace std::string_literals;
+// Every byte string comes back whole; bytes that are no valid UTF-8 stand in the text as lone
+// surrogates, which the console and the log show as U+FFFD.
+TEST(PathBytes, EveryFileNameComesBackWhole) {
   const struct {
+    const char* name;
+    std::string bytes;
     std::u16string text;
-    std::u16string for_log;  // line breaks kept
-    std::u16string for_line; // line breaks replaced
   } cases[] = {
-      {u"plain \u00e9 \U0001F600.xml", u"plain \u00e9 \U0001F600.xml",
-       u"plain \u00e9 \U0001F600.xml"},
-      {u"a\nb\tc\rd", u"a\nb\tc\rd", u"a\uFFFDb\uFFFDc\uFFFDd"},
-      {u"\x1b[31mred\x1b[0m", u"\uFFFD[31mred\uFFFD[0m", u"\uFFFD[31mred\uFFFD[0m"},
-      {u"nul\0del\x7f c1\x9b"s, u"nul\uFFFDdel\uFFFD c1\uFFFD", u"nul\uFFFDdel\uFFFD c1\uFFFD"},
-      {u"lone \xD800 \xDC00 \xFFFE", u"lone \uFFFD \uFFFD \uFFFD", u"lone \uFFFD \uFFFD \uFFFD"},
+      {"ascii", "a/b.xml", u"a/b.xml"},
+      {"utf-8 of every length", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", u"\u00e9\u20ac\U0001F600"},
+      {"latin-1", "caf\xe9.xml", u"caf\xdce9.xml"},
+      {"stray bytes", "\xff\xfe", u"\xdcff\xdcfe"},
+      {"cut sequence", "\xe2\x82", u"\xdce2\xdc82"},
+      {"overlong slash", "\xc0\xaf", u"\xdcc0\xdcaf"},
+      {"encoded surrogate", "\xed\xb3\xa9", u"\xdced\xdcb3\xdca9"},
+      {"beyond unicode", "\xf4\x90\x80\x80", u"\xdcf4\xdc90\xdc80\xdc80"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReplaceControlCharacters(c.text, LLineBreaks::kKeep), c.for_log) << ToUtf8(c.text);
-    EXPECT_EQ(ReplaceControlCharacters(c.text, LLineBreaks::kReplace), c.for_line)
-        << ToUtf8(c.text);
+    EXPECT_EQ(FromPathBytes(c.bytes), c.text) << c.name;
+    EXPECT_EQ(ToPathBytes(FromPathBytes(c.bytes)), c.bytes) << c.name;
   }
+  EXPECT_EQ(ToUtf8(FromPathBytes("caf\xe9")), "caf\xef\xbf\xbd");
+  EXPECT_EQ(FromUtf8("caf\xe9"), u"caf\ufffd");
+  // A lone surrogate that stands for no byte is no file name's: it goes out as U+FFFD.
+  EXPECT_EQ(ToPathBytes(u"a\xd800"), "a\xef\xbf\xbd");
 }
 
 } // namespace

@@ -188,7 +188,21 @@ final class LocalOnly {
     return null;
   }
 
-  /** The parser hands entities and DTDs here with their addresses resolved. */
+  /**
+   * The local copy that an XML catalog names for an entity or DTD, under the same rule as the
+   * address it stands for; null when there is none, and the address itself is read.
+   */
+  static InputSource catalogCopy(String publicId, String systemId) throws SAXException {
+    String copy = Catalogs.localCopy(publicId, systemId);
+    if (copy == null) {
+      return null;
+    }
+    checkEntity(copy);
+    InputSource source = new InputSource(copy);
+    source.setPublicId(publicId);
+    return source;
+  }
+
   static void checkEntity(String systemId) throws SAXException {
     String reason = refusalReason(systemId);
     if (reason != null) {
@@ -205,7 +219,8 @@ final class LocalOnly {
         @Override
         public LSInput resolveResource(
             String type, String namespaceURI, String publicId, String systemId, String baseURI) {
-          String address = resolve(systemId, baseURI);
+          String copy = Catalogs.localCopy(publicId, systemId);
+          String address = copy != null ? copy : resolve(systemId, baseURI);
           String reason = refusalReason(address);
           if (reason == null && UntrustedInput.SET && XMLConstants.XML_DTD_NS_URI.equals(type)) {
             reason = UntrustedInput.refusal(systemId);
@@ -213,17 +228,19 @@ final class LocalOnly {
           if (reason != null) {
             throw new IllegalStateException(reason);
           }
-          return null;
+          return copy != null ? Catalogs.schemaInput(copy, publicId) : null;
         }
       };
 
   /**
    * A stylesheet's xsl:include and xsl:import, and document(), doc() and the collections'
-   * catalogues, go through the local-only reader.
+   * catalogues, go through the local-only reader; an XML catalog may name a local copy of the
+   * address.
    */
   static final URIResolver STYLESHEET_MODULES =
       (href, base) -> {
-        String resolved = resolve(href, base);
+        String copy = Catalogs.localCopy(null, href);
+        String resolved = copy != null ? copy : resolve(href, base);
         String reason = refusalReason(resolved);
         if (reason != null) {
           throw new RefusedResource(reason);

@@ -50,10 +50,17 @@ public final class LocalOnlyReader extends XMLFilterImpl implements EntityResolv
     super.setDocumentLocator(locator);
   }
 
-  /** The parser hands every external entity and DTD here, with its address resolved. */
+  /**
+   * The parser hands every external entity and DTD here, with its address resolved. The local copy
+   * that an XML catalog names stands in for the address.
+   */
   @Override
   public InputSource resolveEntity(String publicId, String systemId)
       throws SAXException, IOException {
+    InputSource copy = LocalOnly.catalogCopy(publicId, systemId);
+    if (copy != null) {
+      return copy;
+    }
     LocalOnly.checkEntity(systemId);
     return super.resolveEntity(publicId, systemId);
   }

@@ -49,6 +49,7 @@ public final class Server {
     // documented "0 = no limit" makes this JDK refuse every name, hence the largest limit.)
     System.setProperty("jdk.xml.maxXMLNameLimit", String.valueOf(Integer.MAX_VALUE));
     DocumentLimits.setDefaults();
+    Catalogs.refuseNetworkReads();
     // Anything that a library prints to System.out would corrupt the protocol.
     OutputStream protocol = new FileOutputStream(FileDescriptor.out);
     System.setOut(System.err);

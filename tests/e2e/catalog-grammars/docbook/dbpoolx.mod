@@ -1,0 +1,3 @@
+<!ELEMENT title (#PCDATA)>
+<!ELEMENT para (#PCDATA | emphasis)*>
+<!ELEMENT emphasis (#PCDATA)>
