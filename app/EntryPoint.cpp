@@ -86,7 +86,8 @@ void ApplyUntrustedInputSetting() {
 
 } // namespace
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& error) {
+  const LConsoleStreams console(out, error);
   if (!InitialiseConsole()) {
     WriteError(u"Error: Zantor.exe initialization failed!");
     return kExitStartupFailure;
