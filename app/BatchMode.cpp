@@ -18,6 +18,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 namespace zantor {
 
@@ -94,16 +95,23 @@ bool ReportLogWrites(const LXercesValidatorOutput& output, const LFileWrite& fin
 
 // Sets up the log writer, runs the batch and writes the final log document.
 int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (implementation == nullptr) {
+  std::unique_ptr<DOMDocument, LDocumentReleaser> document;
+  DOMElement* root = nullptr;
+  try {
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    if (implementation == nullptr) {
+      return kExitNoDOMImplementation;
+    }
+    document.reset(implementation->createDocument());
+    if (!document) {
+      return kExitNormal;
+    }
+    root = document->createElement(u"log");
+    document->appendChild(root);
+  } catch (const OutOfMemoryException&) {
+    // No memory for even an empty log: as without a DOM implementation, no log can be made.
     return kExitNoDOMImplementation;
   }
-  std::unique_ptr<DOMDocument, LDocumentReleaser> document(implementation->createDocument());
-  if (!document) {
-    return kExitNormal;
-  }
-  DOMElement* root = document->createElement(u"log");
-  document->appendChild(root);
 
   const std::u16string log_path = settings.GetLogDocumentPath();
   LXercesValidatorOutput output(document.get());

@@ -66,12 +66,12 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
 
 bool LBatchSettings::Load(const std::u16string& path) {
   ClearUnits();
-  if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
-    return false;
-  }
   // The reader is lenient about what a document holds, not about whether it is one: a document
   // cut short would run the units read so far as if they were all.
   try {
+    if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
+      return false;
+    }
     SAXBatchSettingsErrorHandler error_handler;
     LGuardedDOMParser parser;
     parser.setErrorHandler(&error_handler);

@@ -192,16 +192,23 @@ bool LXercesValidatorOutput::WriteResult(const LValidateResults& results) {
 bool LXercesValidatorOutput::CurrentUnitText(bool end_with_empty_file, std::string& text) const {
   // Only the unit's own children (folder, project, include), which come before its files, are
   // serialised here; the files' text was kept as they were logged.
-  auto* unit = static_cast<DOMElement*>(current_unit->cloneNode(false));
-  for (DOMNode* child = current_unit->getFirstChild();
-       child != nullptr && !XMLString::equals(child->getNodeName(), u"file");
-       child = child->getNextSibling()) {
-    unit->appendChild(child->cloneNode(true));
-  }
-  unit->appendChild(document->createElement(u"file"));
   std::string unit_text;
-  const bool serialized = SerializeNode(unit, LDeclarationForm::kShort, unit_text);
-  unit->release();
+  bool serialized = false;
+  try {
+    auto* unit = static_cast<DOMElement*>(current_unit->cloneNode(false));
+    for (DOMNode* child = current_unit->getFirstChild();
+         child != nullptr && !XMLString::equals(child->getNodeName(), u"file");
+         child = child->getNextSibling()) {
+      unit->appendChild(child->cloneNode(true));
+    }
+    unit->appendChild(document->createElement(u"file"));
+    serialized = SerializeNode(unit, LDeclarationForm::kShort, unit_text);
+    unit->release();
+  } catch (...) {
+    // Out of memory while copying (releasing a node allocates, too): no text, like a failed
+    // serialisation; the copy is not saved, and the run goes on.
+    return false;
+  }
   const auto marker = unit_text.rfind("<file/>");
   if (!serialized || marker == std::string::npos) {
     return false;

@@ -22,11 +22,13 @@ template <class T> using LReleased = std::unique_ptr<T, LReleaser<T>>;
 } // namespace
 
 bool SerializeNode(const DOMNode* node, LDeclarationForm form, std::string& bytes) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (implementation == nullptr || node == nullptr) {
-    return false;
-  }
+  // Looking the implementation up allocates too: running out of memory there fails the writing
+  // like any other step, it does not end the program.
   try {
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    if (implementation == nullptr || node == nullptr) {
+      return false;
+    }
     LReleased<DOMLSSerializer> serializer(form == LDeclarationForm::kShort
                                               ? new LDOMLSSerializerImpl()
                                               : implementation->createLSSerializer());
