@@ -98,6 +98,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   RegisterOutsideComponents();
   ApplyUntrustedInputSetting();
   std::vector<std::u16string> arguments;
+  arguments.reserve(argc);
   for (int i = 0; i < argc; ++i) {
     arguments.push_back(FromUtf8(argv[i]));
   }

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
+#include <algorithm>
 #include <climits>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -58,7 +59,7 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
   const std::u16string value = AttributeText(element, name);
   if (!value.empty()) {
     const long number = ParseLong(value);
-    field = number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : number;
+    field = static_cast<std::int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
   }
 }
 

@@ -61,7 +61,7 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
 }
 
 void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase* output,
-                           LComRef<IXMLSpyApplication> xmlspy,
+                           const LComRef<IXMLSpyApplication>& xmlspy,
                            const LSchematronSettings& schematron,
                            bool schematron_transform_from_disk) {
   failed_file_count = 0;

@@ -46,7 +46,7 @@ public:
   // RunLogTask, so that the caller can write the finished log document first: a task that reads
   // the log must find every file in it.
   void Run(const LBatchSettings& settings, LValidatorOutputBase* output,
-           LComRef<IXMLSpyApplication> xmlspy, const LSchematronSettings& schematron,
+           const LComRef<IXMLSpyApplication>& xmlspy, const LSchematronSettings& schematron,
            bool schematron_transform_from_disk);
   // Runs the settings' log task, if any. False when it failed; its reason is then the error text.
   bool RunLogTask(const LBatchSettings& settings);

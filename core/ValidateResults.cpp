@@ -15,6 +15,7 @@ LValidateResultEntry* LValidateResults::GetResult(unsigned index) const {
   if (index >= entries.size()) {
     return nullptr;
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a copy the caller deletes, as GetResult says
   return new LValidateResultEntry(*entries[index]);
 }
 

@@ -10,6 +10,7 @@ LValidateResultEntry* LXercesValidateResults::GetResult(unsigned index) const {
   if (active_record_ == nullptr || index >= active_record_->messages.size()) {
     return nullptr;
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a copy the caller deletes, as GetResult says
   auto* entry = new LValidateResultEntry;
   entry->line = active_record_->positions[index].first;
   entry->column = active_record_->positions[index].second;

@@ -15,6 +15,7 @@ LValidateResultEntry* LAltovaXMLValidateResults::GetResult(unsigned index) const
     return nullptr;
   }
   static_cast<void>(index); // the one entry answers for every index, as the count allows
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a copy the caller deletes, as GetResult says
   return new LValidateResultEntry(entry);
 }
 
