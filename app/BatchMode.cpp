@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 namespace zantor {
 
@@ -121,13 +122,9 @@ void WriteWarnings(const std::vector<std::u16string>& warnings) {
   }
 }
 
-// Sets up the log writer, runs the batch and writes the final log document.
-int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
-  // The exit code stays as documented, though the log is written as text and needs no DOM.
-  if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
-    return kExitNoDOMImplementation;
-  }
-  LXercesValidatorOutput output(settings.GetLogDocumentPath());
+// Runs the batch into the log writer and writes the final log document.
+int RunBatchWithLog(const LBatchSettings& settings, const LRegistrySettings& registry,
+                    LXercesValidatorOutput& output) {
   output.omit_time = settings.GetOmitTime();
   output.omit_results = settings.GetOmitResults();
   output.SetErrorLimit(settings.GetErrorLimit());
@@ -165,6 +162,23 @@ int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& regi
   }
   return ChecksExitCode(batch.GetFailedFileCount() > 0,
                         settings.GetExitOnFailure() || ExitOnFailureRequested());
+}
+
+// Sets up the log writer, then runs the batch.
+int RunLoadedBatch(const LBatchSettings& settings, const LRegistrySettings& registry) {
+  // The exit code stays as documented, though the log is written as text and needs no DOM. No
+  // memory for the look-up, or for the writer's start of the log, is taken as no implementation:
+  // no log can be made.
+  std::unique_ptr<LXercesValidatorOutput> output;
+  try {
+    if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
+      return kExitNoDOMImplementation;
+    }
+    output = std::make_unique<LXercesValidatorOutput>(settings.GetLogDocumentPath());
+  } catch (const OutOfMemoryException&) {
+    return kExitNoDOMImplementation;
+  }
+  return RunBatchWithLog(settings, registry, *output);
 }
 
 } // namespace

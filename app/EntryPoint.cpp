@@ -85,7 +85,8 @@ void ApplyUntrustedInputSetting(const LRegistrySettings& registry) {
 
 } // namespace
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& error) {
+  const LConsoleStreams console(out, error);
   if (!InitialiseConsole()) {
     WriteError(u"Error: Zantor.exe initialization failed!");
     return kExitStartupFailure;
@@ -101,6 +102,7 @@ int RunProgram(int argc, char** argv) {
   ApplyUntrustedInputSetting(registry);
   SharedXMLCatalog().SetFiles(UserXMLCatalogFiles(registry.xml_catalog_files));
   std::vector<std::u16string> arguments;
+  arguments.reserve(argc);
   for (int i = 0; i < argc; ++i) {
     // File names stay whole, also those that are not UTF-8 (see FromPathBytes).
     arguments.push_back(FromPathBytes(argv[i]));

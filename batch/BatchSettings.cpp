@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
+#include <algorithm>
 #include <climits>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -59,7 +60,7 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
   const std::u16string value = AttributeText(element, name);
   if (!value.empty()) {
     const long number = ParseLong(value);
-    field = number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : number;
+    field = static_cast<std::int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
   }
 }
 
@@ -68,12 +69,12 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
 bool LBatchSettings::Load(const std::u16string& path) {
   ClearUnits();
   warnings.clear();
-  if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
-    return false;
-  }
   // The reader is lenient about what a document holds, not about whether it is one: a document
   // cut short would run the units read so far as if they were all.
   try {
+    if (DOMImplementationRegistry::getDOMImplementation(u"LS") == nullptr) {
+      return false;
+    }
     SAXBatchSettingsErrorHandler error_handler;
     LGuardedDOMParser parser;
     parser.setErrorHandler(&error_handler);

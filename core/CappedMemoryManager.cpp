@@ -1,6 +1,5 @@
 #include "core/CappedMemoryManager.h"
 
-#include <new>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -25,16 +24,13 @@ void* LCappedMemoryManager::allocate(XMLSize_t size) {
     handler->OnOversizedBlock();
     throw OutOfMemoryException();
   }
-  // As Xerces-C's own manager: a failed allocation is its out-of-memory exception.
-  void* block = ::operator new(size, std::nothrow);
-  if (block == nullptr && size != 0) {
-    throw OutOfMemoryException();
-  }
-  return block;
+  // The platform's manager (Xerces-C's own, unless a test installs one that fails on purpose)
+  // gives the block, and throws Xerces-C's out-of-memory exception when there is none.
+  return XMLPlatformUtils::fgMemoryManager->allocate(size);
 }
 
 void LCappedMemoryManager::deallocate(void* block) {
-  ::operator delete(block);
+  XMLPlatformUtils::fgMemoryManager->deallocate(block);
 }
 
 MemoryManager* LCappedMemoryManager::getExceptionMemoryManager() {

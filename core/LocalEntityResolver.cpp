@@ -8,6 +8,7 @@
 #include <memory>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RuntimeException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -39,6 +40,10 @@ std::u16string LocalPath(const XMLCh* system_id, const XMLCh* base) {
           [](XMLCh* text) { XMLPlatformUtils::fgMemoryManager->deallocate(text); });
       return TextOf(woven.get());
     }
+  } catch (const OutOfMemoryException&) {
+    // Not swallowed: the pipe check would then look at the wrong path, and the parse must end
+    // as the parser's own allocation failures end it.
+    throw;
   } catch (...) {
     // A reference the URL parser rejects is the parser's own business to report.
   }

@@ -71,8 +71,11 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
   try {
     parser = std::make_unique<LSAXParser>();
     handler = std::make_unique<LXMLInfoSAXDocumentHandler>(info, pi_name);
+  } catch (const OutOfMemoryException&) {
+    info.scan_failure = UnreadableReason(u"out of memory");
+    return false;
   } catch (...) {
-    // out of memory, or the Xerces-C platform is not initialised
+    // the Xerces-C platform is not initialised
     info.scan_failure = UnreadableReason(u"no parser could be made");
     return false;
   }

@@ -21,6 +21,7 @@ LXercesPlatform::LXercesPlatform() {
   try {
     XMLPlatformUtils::Initialize();
     initialised_ = true;
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): Xerces-C owns it by a plain pointer
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
     // Initialize only counts a nested initialisation, after which the file manager is ours.

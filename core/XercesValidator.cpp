@@ -35,8 +35,8 @@ LXercesValidator::~LXercesValidator() {
 }
 
 bool LXercesValidator::Prepare() {
-  dom_implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
   try {
+    dom_implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!dom_parser_) {
       dom_parser_ = std::make_unique<LGuardedDOMParser>();
     }
@@ -54,7 +54,8 @@ bool LXercesValidator::Prepare() {
     sax_parser_->setDoSchema(true);
     sax_parser_->setValidationSchemaFullChecking(true);
   } catch (...) {
-    // Without an initialised platform no parser can be made; the engine reports itself unusable.
+    // Without an initialised platform, or out of memory, no parser can be made; the engine
+    // reports itself unusable.
   }
   return dom_implementation_ != nullptr && dom_parser_ != nullptr;
 }
@@ -195,6 +196,8 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   try {
     parser = std::make_unique<LGuardedSAXParser>();
   } catch (...) {
+    // Out of memory before the parse: the file's line says so, as when it happens during one.
+    results->general = UnexpectedFailure(item.path);
     return results;
   }
   parser->setDoNamespaces(false);

@@ -57,7 +57,7 @@ void LSaxonValidateResults::ReadOutput(const LProcessResult& run) {
   if (run.output_cut) {
     general += std::u16string(general.empty() ? u"" : u"\n") +
                u"The validator's output was cut after " +
-               ToText(static_cast<std::int64_t>(kProcessOutputLimit / (1024 * 1024))) +
+               ToText(static_cast<std::int64_t>(kProcessOutputLimit / (std::size_t{1024} * 1024))) +
                u" MiB; what it printed after that was not read.";
   }
 }

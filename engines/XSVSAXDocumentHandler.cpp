@@ -1,9 +1,13 @@
 #include "engines/XSVSAXDocumentHandler.h"
 
+#include "core/GuardedParser.h"
 #include "platform/Text.h"
 
+#include <memory>
 #include <string_view>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
 
@@ -74,6 +78,22 @@ void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
     entry_.reset();
   }
   text_.clear();
+}
+
+void ReadXSVLog(const std::u16string& log_path, LValidateResults& results) {
+  using namespace xercesc;
+  try {
+    const auto reader = std::make_unique<LGuardedParser<SAX2XMLReaderImpl>>();
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
+    LXSVSAXDocumentHandler handler(results);
+    reader->setContentHandler(&handler);
+    const LocalFileInputSource log(log_path.c_str());
+    reader->parse(log);
+  } catch (...) {
+    // A missing or broken log: what was read before the failure stands.
+  }
 }
 
 } // namespace zantor

@@ -29,4 +29,8 @@ private:
   std::u16string text_;
 };
 
+// Reads the XSV log at `log_path` into the results. A missing or broken log leaves what was read
+// before the failure.
+void ReadXSVLog(const std::u16string& log_path, LValidateResults& results);
+
 } // namespace zantor

@@ -1,6 +1,5 @@
 #include "engines/XSVValidator.h"
 
-#include "core/GuardedParser.h"
 #include "core/ReferenceScan.h"
 #include "engines/XSVSAXDocumentHandler.h"
 #include "platform/CommandLine.h"
@@ -10,32 +9,13 @@
 
 #include <filesystem>
 #include <system_error>
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 namespace zantor {
-
-using namespace xercesc;
 
 namespace {
 
 constexpr std::u16string_view kProgram = u"/xsv";
 constexpr std::u16string_view kLogSuffix = u"_xsvlog.xml";
-
-void ReadLog(const std::u16string& log_path, LValidateResults& results) {
-  try {
-    const auto reader = std::make_unique<LGuardedParser<SAX2XMLReaderImpl>>();
-    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-    reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
-    LXSVSAXDocumentHandler handler(results);
-    reader->setContentHandler(&handler);
-    const LocalFileInputSource log(log_path.c_str());
-    reader->parse(log);
-  } catch (...) {
-    // A missing or broken log: what was read before the failure stands.
-  }
-}
 
 } // namespace
 
@@ -74,7 +54,7 @@ std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidationItem&
     results->general = run.OutputText();
     return results;
   }
-  ReadLog(log_path, *results);
+  ReadXSVLog(log_path, *results);
   return results;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -14,9 +14,7 @@ inline std::u16string WriteFuzzInput(const std::uint8_t* data, std::size_t size)
       (std::filesystem::temp_directory_path() /
        ("zantor-fuzz-" + std::to_string(std::random_device{}()) + ".xml"))
           .string();
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return std::u16string(path.begin(), path.end());
 }

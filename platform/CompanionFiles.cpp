@@ -58,7 +58,8 @@ void NoteCompanionProblem(std::u16string_view problem) {
 
 std::vector<std::u16string> TakeCompanionProblems() {
   auto& problems = Problems();
-  std::vector<std::u16string> fresh(problems.noted.begin() + problems.taken, problems.noted.end());
+  std::vector<std::u16string> fresh(
+      problems.noted.begin() + static_cast<std::ptrdiff_t>(problems.taken), problems.noted.end());
   problems.taken = problems.noted.size();
   return fresh;
 }

@@ -4,7 +4,8 @@
 #include "platform/Text.h"
 
 #include <clocale>
-#include <cstdio>
+#include <iostream>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -15,16 +16,21 @@ namespace {
 constexpr std::string_view kEraseLine = "\r\x1b[K";
 constexpr std::size_t kDefaultColumns = 80;
 
+// std::cout and std::cerr write through C's stdout and stderr (the streams are synchronised with
+// stdio), so the program's output is the same bytes in the same order as with C's streams.
+std::ostream* out_stream = &std::cout;
+std::ostream* error_stream = &std::cerr;
+
 bool progress_drawn = false;
 
-void WriteBytes(std::FILE* stream, std::string_view bytes) {
+void WriteBytes(std::ostream& stream, std::string_view bytes) {
   // A line written while the program is being stopped could tell of children that the stop ended.
   const LDeferStop whole_line;
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.flush();
 }
 
-void WriteLine(std::FILE* stream, std::u16string_view text) {
+void WriteLine(std::ostream& stream, std::u16string_view text) {
   ClearProgress();
   std::string bytes = ToUtf8(text);
   bytes += '\n';
@@ -37,18 +43,30 @@ bool InitialiseConsole() {
   return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr;
 }
 
+LConsoleStreams::LConsoleStreams(std::ostream& out, std::ostream& error)
+    : previous_out_(out_stream), previous_error_(error_stream) {
+  out_stream = &out;
+  error_stream = &error;
+}
+
+LConsoleStreams::~LConsoleStreams() {
+  out_stream = previous_out_;
+  error_stream = previous_error_;
+}
+
 void WriteOut(std::u16string_view text) {
-  WriteLine(stdout, text);
+  WriteLine(*out_stream, text);
 }
 void WriteError(std::u16string_view text) {
-  WriteLine(stderr, text);
+  WriteLine(*error_stream, text);
 }
 void ShowMessage(std::u16string_view text) {
-  WriteLine(stderr, text);
+  WriteLine(*error_stream, text);
 }
 
 bool ErrorIsTerminal() {
-  return isatty(STDERR_FILENO) == 1;
+  // Texts that go to a stream of the caller's (a test, the fuzzer) never reach a terminal.
+  return error_stream == &std::cerr && isatty(STDERR_FILENO) == 1;
 }
 
 std::size_t ErrorTerminalColumns() {
@@ -62,14 +80,14 @@ std::size_t ErrorTerminalColumns() {
 void ShowProgress(std::u16string_view text) {
   std::string bytes(kEraseLine);
   bytes += ToUtf8(text);
-  WriteBytes(stderr, bytes);
+  WriteBytes(*error_stream, bytes);
   progress_drawn = true;
 }
 
 void ClearProgress() {
   if (progress_drawn) {
     progress_drawn = false;
-    WriteBytes(stderr, kEraseLine);
+    WriteBytes(*error_stream, kEraseLine);
   }
 }
 

@@ -526,7 +526,7 @@ void SetEnvironmentValue(const char* name, std::u16string_view value) {
 }
 
 std::u16string UserDataFolder() {
-  if (const std::u16string data_home = EnvironmentValue("XDG_DATA_HOME"); !data_home.empty()) {
+  if (std::u16string data_home = EnvironmentValue("XDG_DATA_HOME"); !data_home.empty()) {
     return data_home;
   }
   const std::u16string home = EnvironmentValue("HOME");

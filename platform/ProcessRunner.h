@@ -27,7 +27,7 @@ struct LProcessResult {
 
 // How much of a child's output is kept: a validator that floods its output must not take the
 // program's memory with it.
-constexpr std::size_t kProcessOutputLimit = 64 * 1024 * 1024;
+constexpr std::size_t kProcessOutputLimit = std::size_t{64} * 1024 * 1024;
 
 // Runs one command line (program and arguments in one text, split by SplitCommandLine; the
 // program is searched for on PATH; no shell reads it) and waits for its end, at most

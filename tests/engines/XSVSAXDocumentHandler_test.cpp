@@ -1,8 +1,13 @@
 #include "core/XercesPlatform.h"
 #include "engines/XSVSAXDocumentHandler.h"
+#include "platform/Text.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <sys/stat.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -110,6 +115,22 @@ const LogCase kLogCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XSVLog, testing::ValuesIn(kLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The log is outside input: a DTD that names a pipe is refused, not waited on for ever.
+TEST_F(XSVLog, ReadingRefusesADTDThatNamesAPipe) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("zantor-xsv-log-" + std::to_string(std::random_device()()));
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "pipe.dtd").c_str(), 0600), 0);
+  std::ofstream(folder / "log.xml") << "<!DOCTYPE xsv SYSTEM 'pipe.dtd'>"
+                                       "<xsv schemaErrors='0' instanceAssessed='true' "
+                                       "instanceErrors='0'/>";
+  LValidateResults results;
+  ReadXSVLog(FromUtf8((folder / "log.xml").string()), results);
+  EXPECT_FALSE(results.done);
+  fs::remove_all(folder);
+}
 
 } // namespace
 } // namespace zantor
