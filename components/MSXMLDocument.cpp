@@ -548,23 +548,23 @@ LMSXMLParseError::LMSXMLParseError(std::u16string reason, std::u16string source_
     : reason_(std::move(reason)), source_text_(std::move(source_text)), line_(line),
       column_(column) {}
 
-LComStatus LMSXMLParseError::GetReason(std::u16string& reason) {
-  reason = reason_;
+LComStatus LMSXMLParseError::GetReason(std::u16string& text) {
+  text = reason_;
   return kComOk;
 }
 
-LComStatus LMSXMLParseError::GetSrcText(std::u16string& source_text) {
-  source_text = source_text_;
+LComStatus LMSXMLParseError::GetSrcText(std::u16string& text) {
+  text = source_text_;
   return kComOk;
 }
 
-LComStatus LMSXMLParseError::GetLine(std::int32_t& line) {
-  line = line_;
+LComStatus LMSXMLParseError::GetLine(std::int32_t& number) {
+  number = line_;
   return kComOk;
 }
 
-LComStatus LMSXMLParseError::GetLinepos(std::int32_t& column) {
-  column = column_;
+LComStatus LMSXMLParseError::GetLinepos(std::int32_t& number) {
+  number = column_;
   return kComOk;
 }
 
@@ -652,8 +652,8 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   return kComOk;
 }
 
-LComStatus LMSXMLDocument::GetParseError(LComRef<IXMLDOMParseError>& parse_error) {
-  parse_error = parse_error_;
+LComStatus LMSXMLDocument::GetParseError(LComRef<IXMLDOMParseError>& error) {
+  error = parse_error_;
   return kComOk;
 }
 

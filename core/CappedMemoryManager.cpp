@@ -7,9 +7,9 @@ namespace zantor {
 
 using namespace xercesc;
 
-void LCappedMemoryManager::Cap(XMLSize_t bytes, LOversizedBlockHandler* handler) {
+void LCappedMemoryManager::Cap(XMLSize_t bytes, LOversizedBlockHandler* on_oversized) {
   cap_ = bytes;
-  handler_ = handler;
+  handler_ = on_oversized;
 }
 
 void LCappedMemoryManager::Uncap() {
@@ -18,10 +18,10 @@ void LCappedMemoryManager::Uncap() {
 
 void* LCappedMemoryManager::allocate(XMLSize_t size) {
   if (handler_ != nullptr && size > cap_) {
-    LOversizedBlockHandler* handler = handler_;
+    LOversizedBlockHandler* to_tell = handler_;
     // Whatever the handler allocates on its way out is not capped again.
     handler_ = nullptr;
-    handler->OnOversizedBlock();
+    to_tell->OnOversizedBlock();
     throw OutOfMemoryException();
   }
   // The platform's manager (Xerces-C's own, unless a test installs one that fails on purpose)

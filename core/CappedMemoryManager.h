@@ -21,7 +21,7 @@ protected:
 // or the entity expansion budget.
 class LCappedMemoryManager : public xercesc::MemoryManager {
 public:
-  void Cap(XMLSize_t bytes, LOversizedBlockHandler* handler);
+  void Cap(XMLSize_t bytes, LOversizedBlockHandler* on_oversized);
   void Uncap();
 
   void* allocate(XMLSize_t size) override;

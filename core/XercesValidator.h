@@ -18,7 +18,7 @@ public:
   ~LXercesValidator() override;
 
   bool Prepare() override;
-  void SetSAXMode(bool sax_mode) { sax_mode_ = sax_mode; }
+  void SetSAXMode(bool on) { sax_mode_ = on; }
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
   // A parse without validation; null when the engine is not prepared.
   std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);

@@ -53,17 +53,17 @@ void LXSVSAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_
   if (!in_error_ || !text_.empty()) {
     return;
   }
-  std::u16string_view text(chars, length);
-  while (text.ends_with(u'\n')) {
-    text.remove_suffix(1);
+  std::u16string_view piece(chars, length);
+  while (piece.ends_with(u'\n')) {
+    piece.remove_suffix(1);
   }
-  while (text.starts_with(u'\n')) {
-    text.remove_prefix(1);
+  while (piece.starts_with(u'\n')) {
+    piece.remove_prefix(1);
   }
-  while (text.starts_with(u' ')) {
-    text.remove_prefix(1);
+  while (piece.starts_with(u' ')) {
+    piece.remove_prefix(1);
   }
-  text_ = text;
+  text_ = piece;
 }
 
 void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,

@@ -107,8 +107,8 @@ struct LDirectoryReader::Handle {
   DIR* directory = nullptr;
 };
 
-LDirectoryReader::LDirectoryReader(std::u16string_view path)
-    : handle_(std::make_unique<Handle>()), path_(ToPathBytes(path)) {
+LDirectoryReader::LDirectoryReader(std::u16string_view folder)
+    : handle_(std::make_unique<Handle>()), path_(ToPathBytes(folder)) {
   handle_->directory = ::opendir(path_.c_str());
 }
 

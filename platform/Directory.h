@@ -55,7 +55,7 @@ bool IsOnKernelInterfaceFileSystem(std::u16string_view path);
 
 class LDirectoryReader {
 public:
-  explicit LDirectoryReader(std::u16string_view path);
+  explicit LDirectoryReader(std::u16string_view folder);
   ~LDirectoryReader();
   LDirectoryReader(const LDirectoryReader&) = delete;
   LDirectoryReader& operator=(const LDirectoryReader&) = delete;

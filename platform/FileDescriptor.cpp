@@ -4,11 +4,11 @@
 
 namespace zantor {
 
-void LFileDescriptor::Reset(int descriptor) {
+void LFileDescriptor::Reset(int replacement) {
   if (descriptor_ >= 0) {
     ::close(descriptor_);
   }
-  descriptor_ = descriptor;
+  descriptor_ = replacement;
 }
 
 bool LFileDescriptor::Close() {

@@ -18,8 +18,8 @@ public:
 
   int Get() const { return descriptor_; }
   bool IsOpen() const { return descriptor_ >= 0; }
-  // Closes the descriptor held (if any) and holds `descriptor` instead.
-  void Reset(int descriptor = -1);
+  // Closes the descriptor held (if any) and holds `replacement` instead.
+  void Reset(int replacement = -1);
   // Hands the descriptor over; nothing is held afterwards.
   int Release() { return std::exchange(descriptor_, -1); }
   // Closes now, so that the caller learns about a failing close (deferred write errors).

@@ -191,12 +191,12 @@ public:
     return true;
   }
 
-  std::unique_ptr<LRegistryKey> OpenSubKey(std::u16string_view path) const override {
+  std::unique_ptr<LRegistryKey> OpenSubKey(std::u16string_view subkey) const override {
     std::u16string full = path_;
-    if (!full.empty() && !path.empty()) {
+    if (!full.empty() && !subkey.empty()) {
       full += u'\\';
     }
-    full += path;
+    full += subkey;
     return file_.OpenKey(full);
   }
 

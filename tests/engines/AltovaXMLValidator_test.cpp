@@ -20,8 +20,8 @@ struct LFakeServer {
 class LFakeValidator : public IAltovaXMLValidator {
 public:
   explicit LFakeValidator(LFakeServer& server) : server_(server) {}
-  LComStatus SetInputXMLFileName(std::u16string_view path) override {
-    path_ = path;
+  LComStatus SetInputXMLFileName(std::u16string_view file) override {
+    path_ = file;
     return kComOk;
   }
   LComStatus IsValid(std::int16_t& valid) override {
