@@ -11,38 +11,38 @@ namespace zantor {
 
 LAutomationApplication::LAutomationApplication(
     std::shared_ptr<LAutomationServerConnection> connection)
-    : connection_(std::move(connection)) {}
+    : connection(std::move(connection)) {}
 
 LComStatus LAutomationApplication::GetXSLT2(LComRef<IAltovaXSLT2>& processor) {
-  processor = MakeComObject<LAutomationXSLT2>(connection_);
+  processor = MakeComObject<LAutomationXSLT2>(connection);
   return kComOk;
 }
 
 LComStatus LAutomationApplication::GetXMLValidator(LComRef<IAltovaXMLValidator>& validator) {
-  validator = MakeComObject<LAutomationXMLValidator>(connection_);
+  validator = MakeComObject<LAutomationXMLValidator>(connection);
   return kComOk;
 }
 
 LAutomationXMLValidator::LAutomationXMLValidator(
     std::shared_ptr<LAutomationServerConnection> connection)
-    : connection_(std::move(connection)) {}
+    : connection(std::move(connection)) {}
 
 // Paths are completed here: the server's current directory is the one the program had when the
 // server started.
 LComStatus LAutomationXMLValidator::SetInputXMLFileName(std::u16string_view path) {
-  input_ = CompletePath(path);
+  input = CompletePath(path);
   return kComOk;
 }
 
 LComStatus LAutomationXMLValidator::IsValid(std::int16_t& valid) {
   valid = 0;
   std::optional<std::u16string> error;
-  if (IsCheckedAgainstItsDTD(input_)) {
-    error = ValidateAgainstDTD(input_);
+  if (IsCheckedAgainstItsDTD(input)) {
+    error = ValidateAgainstDTD(input);
   } else {
     std::vector<std::u16string> reply;
-    if (!connection_->Call({u"VALIDATE", input_}, reply)) {
-      last_error_ = reply.front();
+    if (!connection->Call({u"VALIDATE", input}, reply)) {
+      last_error = reply.front();
       return kComFail;
     }
     if (!reply.empty() && reply.front() == u"0") {
@@ -53,46 +53,46 @@ LComStatus LAutomationXMLValidator::IsValid(std::int16_t& valid) {
     valid = -1; // VARIANT_TRUE
     return kComOk;
   }
-  last_error_ = std::move(*error);
+  last_error = std::move(*error);
   return kComOk;
 }
 
 LComStatus LAutomationXMLValidator::GetLastErrorMessage(std::u16string& message) {
-  message = last_error_;
+  message = last_error;
   return kComOk;
 }
 
 LAutomationXSLT2::LAutomationXSLT2(std::shared_ptr<LAutomationServerConnection> connection)
-    : connection_(std::move(connection)) {}
+    : connection(std::move(connection)) {}
 
 LComStatus LAutomationXSLT2::SetInputXMLFileName(std::u16string_view path) {
-  input_kind_ = u"file";
-  input_ = CompletePath(path);
+  input_kind = u"file";
+  input = CompletePath(path);
   return kComOk;
 }
 
 LComStatus LAutomationXSLT2::SetInputXMLFromText(std::u16string_view text) {
-  input_kind_ = u"text";
-  input_ = text;
+  input_kind = u"text";
+  input = text;
   return kComOk;
 }
 
 LComStatus LAutomationXSLT2::SetXSLFileName(std::u16string_view path) {
   // The file name and the text are two properties of the processor: clearing the name after
   // setting a text (as the Schematron engine does) leaves the text in force.
-  if (path.empty() && xsl_kind_ == u"text") {
+  if (path.empty() && xsl_kind == u"text") {
     return kComOk;
   }
-  xsl_kind_ = path.empty() ? u"none" : u"file";
-  xsl_ = CompletePath(path);
+  xsl_kind = path.empty() ? u"none" : u"file";
+  xsl = CompletePath(path);
   return kComOk;
 }
 
 LComStatus LAutomationXSLT2::SetXSLFromText(std::u16string_view text,
                                             std::u16string_view base_path) {
-  xsl_kind_ = u"text";
-  xsl_ = text;
-  xsl_base_ = base_path.empty() ? std::u16string() : CompletePath(base_path);
+  xsl_kind = u"text";
+  xsl = text;
+  xsl_base = base_path.empty() ? std::u16string() : CompletePath(base_path);
   return kComOk;
 }
 
@@ -109,16 +109,16 @@ LComStatus LAutomationXSLT2::ExecuteAndGetResultAsString(std::u16string& result)
 }
 
 LComStatus LAutomationXSLT2::GetLastErrorMessage(std::u16string& message) {
-  message = last_error_;
+  message = last_error;
   return kComOk;
 }
 
 LComStatus LAutomationXSLT2::Transform(std::u16string_view output_kind, std::u16string_view output,
                                        std::vector<std::u16string>& reply) {
-  if (!connection_->Call({u"TRANSFORM", input_kind_, input_, xsl_kind_, xsl_, xsl_base_,
-                          std::u16string(output_kind), std::u16string(output)},
-                         reply)) {
-    last_error_ = reply.front();
+  if (!connection->Call({u"TRANSFORM", input_kind, input, xsl_kind, xsl, xsl_base,
+                         std::u16string(output_kind), std::u16string(output)},
+                        reply)) {
+    last_error = reply.front();
     return kComFail;
   }
   return kComOk;

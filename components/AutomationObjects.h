@@ -19,7 +19,7 @@ public:
   LComStatus GetXMLValidator(LComRef<IAltovaXMLValidator>& validator) override;
 
 private:
-  std::shared_ptr<LAutomationServerConnection> connection_;
+  std::shared_ptr<LAutomationServerConnection> connection;
 };
 
 class LAutomationXMLValidator : public IAltovaXMLValidator {
@@ -30,9 +30,9 @@ public:
   LComStatus GetLastErrorMessage(std::u16string& message) override;
 
 private:
-  std::shared_ptr<LAutomationServerConnection> connection_;
-  std::u16string input_;
-  std::u16string last_error_;
+  std::shared_ptr<LAutomationServerConnection> connection;
+  std::u16string input;
+  std::u16string last_error;
 };
 
 class LAutomationXSLT2 : public IAltovaXSLT2 {
@@ -51,13 +51,13 @@ private:
   LComStatus Transform(std::u16string_view output_kind, std::u16string_view output,
                        std::vector<std::u16string>& reply);
 
-  std::shared_ptr<LAutomationServerConnection> connection_;
-  std::u16string input_kind_ = u"none";
-  std::u16string input_;
-  std::u16string xsl_kind_ = u"none";
-  std::u16string xsl_;
-  std::u16string xsl_base_;
-  std::u16string last_error_;
+  std::shared_ptr<LAutomationServerConnection> connection;
+  std::u16string input_kind = u"none";
+  std::u16string input;
+  std::u16string xsl_kind = u"none";
+  std::u16string xsl;
+  std::u16string xsl_base;
+  std::u16string last_error;
 };
 
 // The class factory's creator for the AltovaXML class: joins the server that `server_command`

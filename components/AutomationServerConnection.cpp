@@ -156,37 +156,37 @@ LAutomationServerConnection::Acquire(const std::vector<std::u16string>& command,
 
 LAutomationServerConnection::LAutomationServerConnection(std::vector<std::u16string> command,
                                                          bool built_in)
-    : command_(std::move(command)), built_in_(built_in) {}
+    : command(std::move(command)), built_in(built_in) {}
 
 LAutomationServerConnection::~LAutomationServerConnection() {
-  if (process_) {
-    process_->Write(EncodeServerMessage({u"QUIT"}));
-    process_->EndGently(kGraceOnQuit);
+  if (process) {
+    process->Write(EncodeServerMessage({u"QUIT"}));
+    process->EndGently(kGraceOnQuit);
   }
 }
 
 bool LAutomationServerConnection::Start() {
-  if (!start_failure_.empty()) {
+  if (!start_failure.empty()) {
     return false;
   }
-  pending_.clear();
-  process_ = LChildProcess::Start(command_, LChildProcess::LKind::kServer, start_failure_);
-  if (process_) {
+  pending.clear();
+  process = LChildProcess::Start(command, LChildProcess::LKind::kServer, start_failure);
+  if (process) {
     std::string greeting;
     std::u16string failure;
     if (!Exchange({u"HELLO"}, kStartUpTimeoutMs, greeting, failure)) {
-      start_failure_ = u"The automation server did not start: " + failure;
+      start_failure = u"The automation server did not start: " + failure;
     } else if (DecodeServerMessage(greeting).front() != u"OK") {
-      start_failure_ = u"The automation server did not start: " + FromUtf8(greeting);
+      start_failure = u"The automation server did not start: " + FromUtf8(greeting);
     } else {
       return true;
     }
-    process_.reset();
+    process.reset();
   }
   // The program's own server is a companion that should always start; a server that the
   // registry names instead is the user's choice, and its failure shows in the results alone.
-  if (built_in_) {
-    NoteCompanionProblem(start_failure_);
+  if (built_in) {
+    NoteCompanionProblem(start_failure);
   }
   return false;
 }
@@ -194,7 +194,7 @@ bool LAutomationServerConnection::Start() {
 bool LAutomationServerConnection::Exchange(const std::vector<std::u16string>& request,
                                            int timeout_ms, std::string& line,
                                            std::u16string& failure) {
-  if (!process_->Write(EncodeServerMessage(request))) {
+  if (!process->Write(EncodeServerMessage(request))) {
     failure = u"The automation server has ended unexpectedly.";
   } else {
     switch (ReadLine(line, timeout_ms)) {
@@ -216,14 +216,14 @@ LAutomationServerConnection::LReply LAutomationServerConnection::ReadLine(std::s
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     bool cut = false;
-    const bool open = process_->ReadOutput(pending_, std::numeric_limits<std::size_t>::max(), cut);
-    const auto end_of_line = pending_.find('\n');
+    const bool open = process->ReadOutput(pending, std::numeric_limits<std::size_t>::max(), cut);
+    const auto end_of_line = pending.find('\n');
     if (end_of_line != std::string::npos) {
-      line.assign(pending_, 0, end_of_line);
-      pending_.erase(0, end_of_line + 1);
+      line.assign(pending, 0, end_of_line);
+      pending.erase(0, end_of_line + 1);
       return LReply::kLine;
     }
-    if (!open || process_->HasEnded()) {
+    if (!open || process->HasEnded()) {
       return LReply::kEnded;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -231,15 +231,15 @@ LAutomationServerConnection::LReply LAutomationServerConnection::ReadLine(std::s
     if (left.count() <= 0) {
       return LReply::kTimedOut;
     }
-    process_->Wait(left);
+    process->Wait(left);
   }
 }
 
 bool LAutomationServerConnection::Call(const std::vector<std::u16string>& request,
                                        std::vector<std::u16string>& reply) {
   reply.clear();
-  if (!process_ && !Start()) {
-    reply.assign(1, start_failure_);
+  if (!process && !Start()) {
+    reply.assign(1, start_failure);
     return false;
   }
   std::string line;
@@ -260,7 +260,7 @@ bool LAutomationServerConnection::Call(const std::vector<std::u16string>& reques
   }
   // The server that failed this request is ended with what it started; the next request starts
   // a new one, so one file that hangs or crashes the server costs no other file its check.
-  process_.reset();
+  process.reset();
   reply.assign(1, failure);
   return false;
 }

@@ -45,7 +45,7 @@ public:
 
 private:
   LAutomationServerConnection(std::vector<std::u16string> command, bool built_in);
-  // Starts the server and checks its greeting; false with the reason in start_failure_.
+  // Starts the server and checks its greeting; false with the reason in start_failure.
   bool Start();
   // One request and its reply line; false with why there is none.
   bool Exchange(const std::vector<std::u16string>& request, int timeout_ms, std::string& line,
@@ -54,12 +54,12 @@ private:
   // The server's next line of output, without its "\n".
   LReply ReadLine(std::string& line, int timeout_ms);
 
-  std::vector<std::u16string> command_;
-  bool built_in_;
-  std::unique_ptr<LChildProcess> process_;
+  std::vector<std::u16string> command;
+  bool built_in;
+  std::unique_ptr<LChildProcess> process;
   // What the server wrote after its last whole line.
-  std::string pending_;
-  std::u16string start_failure_;
+  std::string pending;
+  std::u16string start_failure;
 };
 
 // One protocol line (with its "\n") from its fields, and the fields of a line (without "\n").

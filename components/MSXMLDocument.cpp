@@ -208,21 +208,21 @@ void DropMessage(void*, const char*, ...) {}
 class LLocalEntityScope {
 public:
   LLocalEntityScope(LFirstError& errors, void* catalogs, const std::string& document)
-      : previous_(xmlGetExternalEntityLoader()), previous_message_(xmlGenericError),
-        previous_message_context_(xmlGenericErrorContext) {
+      : previous(xmlGetExternalEntityLoader()), previous_message(xmlGenericError),
+        previous_message_context(xmlGenericErrorContext) {
     xmlSetGenericErrorFunc(nullptr, DropMessage);
     loading_errors = &errors;
     loading_catalogs = catalogs;
     loading_document = &document;
-    local_file_loader = previous_;
+    local_file_loader = previous;
     xmlSetExternalEntityLoader(LoadLocalEntity);
     xmlRegisterInputCallbacks(IsNetworkInput, OpenNetworkInput, ReadNetworkInput,
                               CloseNetworkInput);
   }
   ~LLocalEntityScope() {
-    xmlSetGenericErrorFunc(previous_message_context_, previous_message_);
+    xmlSetGenericErrorFunc(previous_message_context, previous_message);
     xmlPopInputCallbacks();
-    xmlSetExternalEntityLoader(previous_);
+    xmlSetExternalEntityLoader(previous);
     loading_errors = nullptr;
     only_file = nullptr;
     loading_catalogs = nullptr;
@@ -231,21 +231,21 @@ public:
   // Until Allow, nothing but `file` is read: the external DTD and entities of an untrusted
   // document are refused, while the XML Schemas that it names are read after its parse.
   void Refuse(const std::string& file) {
-    document_names_ = {file};
+    document_names = {file};
     if (const LText uri{xmlCanonicPath(XmlText(file))}) {
-      document_names_.emplace_back(reinterpret_cast<const char*>(uri.get()));
+      document_names.emplace_back(reinterpret_cast<const char*>(uri.get()));
     }
-    only_file = &document_names_;
+    only_file = &document_names;
   }
   void Allow() { only_file = nullptr; }
   LLocalEntityScope(const LLocalEntityScope&) = delete;
   LLocalEntityScope& operator=(const LLocalEntityScope&) = delete;
 
 private:
-  xmlExternalEntityLoader previous_;
-  std::vector<std::string> document_names_;
-  xmlGenericErrorFunc previous_message_;
-  void* previous_message_context_;
+  xmlExternalEntityLoader previous;
+  std::vector<std::string> document_names;
+  xmlGenericErrorFunc previous_message;
+  void* previous_message_context;
 };
 
 // The document limits of the program, kept on the parser's own events as Xerces-C's parsers keep
@@ -332,15 +332,15 @@ xmlEntityPtr EntityWithinLimits(void* parser_context, const xmlChar* name) {
 class LLoadLimitsScope {
 public:
   LLoadLimitsScope(xmlParserCtxtPtr parser, std::uint64_t input_size) {
-    limits_.limits.Start(input_size);
+    limits.limits.Start(input_size);
     xmlSAXHandlerPtr sax = parser->sax;
-    limits_.start_element = sax->startElementNs;
-    limits_.end_element = sax->endElementNs;
-    limits_.get_entity = sax->getEntity;
+    limits.start_element = sax->startElementNs;
+    limits.end_element = sax->endElementNs;
+    limits.get_entity = sax->getEntity;
     sax->startElementNs = StartElementWithinLimits;
     sax->endElementNs = EndElementWithinLimits;
     sax->getEntity = EntityWithinLimits;
-    load_limits = &limits_;
+    load_limits = &limits;
     // libxml2 stops at 256 levels on its own, with a message that names an option of its own;
     // the program's limit comes first with this bound above it.
     xmlParserMaxDepth = std::max<unsigned>(xmlParserMaxDepth, kMaxElementDepth);
@@ -350,7 +350,7 @@ public:
   LLoadLimitsScope& operator=(const LLoadLimitsScope&) = delete;
 
 private:
-  LLoadLimits limits_;
+  LLoadLimits limits;
 };
 
 struct LSchemaHint {
@@ -545,43 +545,42 @@ std::string SourceLine(const std::string& file, int line, int column) {
 
 LMSXMLParseError::LMSXMLParseError(std::u16string reason, std::u16string source_text,
                                    std::int32_t line, std::int32_t column)
-    : reason_(std::move(reason)), source_text_(std::move(source_text)), line_(line),
-      column_(column) {}
+    : reason(std::move(reason)), source_text(std::move(source_text)), line(line), column(column) {}
 
 LComStatus LMSXMLParseError::GetReason(std::u16string& text) {
-  text = reason_;
+  text = reason;
   return kComOk;
 }
 
 LComStatus LMSXMLParseError::GetSrcText(std::u16string& text) {
-  text = source_text_;
+  text = source_text;
   return kComOk;
 }
 
 LComStatus LMSXMLParseError::GetLine(std::int32_t& number) {
-  number = line_;
+  number = line;
   return kComOk;
 }
 
 LComStatus LMSXMLParseError::GetLinepos(std::int32_t& number) {
-  number = column_;
+  number = column;
   return kComOk;
 }
 
-LMSXMLDocument::LMSXMLDocument() : parse_error_(MakeComObject<LMSXMLParseError>()) {
+LMSXMLDocument::LMSXMLDocument() : parse_error(MakeComObject<LMSXMLParseError>()) {
   xmlInitParser();
   // libxml2 would consult the catalogs of XML_CATALOG_FILES, else /etc/xml/catalog, and those
   // that a document names in an oasis-xml-catalog instruction, on its own. The program's
   // catalogs are the same for every engine: those the user named, and no others.
   xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
   for (const auto& uri : SharedXMLCatalog().GetFileUris()) {
-    catalogs_ = xmlCatalogAddLocal(catalogs_, XmlText(ToPathBytes(uri)));
+    catalogs = xmlCatalogAddLocal(catalogs, XmlText(ToPathBytes(uri)));
   }
 }
 
 LMSXMLDocument::~LMSXMLDocument() {
-  if (catalogs_ != nullptr) {
-    xmlCatalogFreeLocal(catalogs_);
+  if (catalogs != nullptr) {
+    xmlCatalogFreeLocal(catalogs);
   }
 }
 
@@ -591,12 +590,12 @@ LComStatus LMSXMLDocument::PutAsync(bool async) {
 }
 
 LComStatus LMSXMLDocument::PutValidateOnParse(bool validate) {
-  validate_on_parse_ = validate;
+  validate_on_parse = validate;
   return kComOk;
 }
 
 LComStatus LMSXMLDocument::PutResolveExternals(bool resolve) {
-  resolve_externals_ = resolve;
+  resolve_externals = resolve;
   return kComOk;
 }
 
@@ -610,7 +609,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   const std::string address = ascii ? file : ToUtf8(FileUriOf(path));
   LFirstError errors;
   {
-    LLocalEntityScope local_files_only(errors, catalogs_, address);
+    LLocalEntityScope local_files_only(errors, catalogs, address);
     const LParserContext parser(xmlNewParserCtxt());
     if (parser == nullptr) {
       return kComFail;
@@ -621,10 +620,10 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     parser->vctxt.error = RecordValidityMessage;
     parser->vctxt.warning = RecordValidityMessage;
     int options = XML_PARSE_NONET;
-    if (resolve_externals_) {
+    if (resolve_externals) {
       options |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT;
     }
-    if (validate_on_parse_) {
+    if (validate_on_parse) {
       options |= XML_PARSE_DTDVALID;
     }
     if (IsUntrustedInput()) {
@@ -634,9 +633,9 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
     local_files_only.Allow();
     if (document == nullptr || parser->wellFormed == 0) {
       errors.Fail("The document could not be read.");
-    } else if (validate_on_parse_ && parser->valid == 0 && HasDTD(document.get())) {
+    } else if (validate_on_parse && parser->valid == 0 && HasDTD(document.get())) {
       errors.Fail("The document is not valid against its DTD.");
-    } else if (validate_on_parse_ && !errors.Found()) {
+    } else if (validate_on_parse && !errors.Found()) {
       ValidateAgainstSchemaHints(document.get(), errors);
     }
   }
@@ -645,7 +644,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
   // An untrusted document could name any local file as its schema, whose error would quote it.
   const std::string error_file = FileOfError(error.file, file, address);
   const bool quotable = !IsUntrustedInput() || error_file == file;
-  parse_error_ = MakeComObject<LMSXMLParseError>(
+  parse_error = MakeComObject<LMSXMLParseError>(
       FromUtf8(error.text),
       FromUtf8(quotable ? SourceLine(error_file, error.line, error.column) : std::string()),
       error.line, error.column);
@@ -653,7 +652,7 @@ LComStatus LMSXMLDocument::Load(std::u16string_view path, bool& success) {
 }
 
 LComStatus LMSXMLDocument::GetParseError(LComRef<IXMLDOMParseError>& error) {
-  error = parse_error_;
+  error = parse_error;
   return kComOk;
 }
 

@@ -31,10 +31,10 @@ public:
   LComStatus GetLinepos(std::int32_t& column) override;
 
 private:
-  std::u16string reason_;
-  std::u16string source_text_;
-  std::int32_t line_ = 0;
-  std::int32_t column_ = 0;
+  std::u16string reason;
+  std::u16string source_text;
+  std::int32_t line = 0;
+  std::int32_t column = 0;
 };
 
 class LMSXMLDocument : public IXMLDOMDocument {
@@ -51,12 +51,12 @@ public:
   LComStatus GetParseError(LComRef<IXMLDOMParseError>& parse_error) override;
 
 private:
-  bool validate_on_parse_ = true;
-  bool resolve_externals_ = true;
-  LComRef<LMSXMLParseError> parse_error_;
+  bool validate_on_parse = true;
+  bool resolve_externals = true;
+  LComRef<LMSXMLParseError> parse_error;
   // The program's XML catalogs (SharedXMLCatalog) as libxml2's list of local catalogs, read when
   // a load first needs them; null without catalogs.
-  void* catalogs_ = nullptr;
+  void* catalogs = nullptr;
 };
 
 // The creator that installs the document with the class factory.

@@ -8,19 +8,19 @@ namespace zantor {
 using namespace xercesc;
 
 void LCappedMemoryManager::Cap(XMLSize_t bytes, LOversizedBlockHandler* on_oversized) {
-  cap_ = bytes;
-  handler_ = on_oversized;
+  cap = bytes;
+  handler = on_oversized;
 }
 
 void LCappedMemoryManager::Uncap() {
-  handler_ = nullptr;
+  handler = nullptr;
 }
 
 void* LCappedMemoryManager::allocate(XMLSize_t size) {
-  if (handler_ != nullptr && size > cap_) {
-    LOversizedBlockHandler* to_tell = handler_;
+  if (handler != nullptr && size > cap) {
+    LOversizedBlockHandler* to_tell = handler;
     // Whatever the handler allocates on its way out is not capped again.
-    handler_ = nullptr;
+    handler = nullptr;
     to_tell->OnOversizedBlock();
     throw OutOfMemoryException();
   }

@@ -29,8 +29,8 @@ public:
   xercesc::MemoryManager* getExceptionMemoryManager() override;
 
 private:
-  XMLSize_t cap_ = 0;
-  LOversizedBlockHandler* handler_ = nullptr;
+  XMLSize_t cap = 0;
+  LOversizedBlockHandler* handler = nullptr;
 };
 
 } // namespace zantor

@@ -7,15 +7,15 @@
 namespace zantor {
 
 void LDocumentLimits::Start(std::uint64_t input_size) {
-  depth_ = 0;
-  expanded_ = 0;
+  depth = 0;
+  expanded = 0;
   const std::uint64_t scaled =
       input_size > UINT64_MAX / kExpansionFactor ? UINT64_MAX : input_size * kExpansionFactor;
-  expansion_budget_ = std::max(kExpansionFloor, scaled);
+  expansion_budget = std::max(kExpansionFloor, scaled);
 }
 
 std::u16string LDocumentLimits::EnterElement(std::size_t attribute_count) {
-  if (depth_ >= kMaxElementDepth) {
+  if (depth >= kMaxElementDepth) {
     return u"Depth limit exceeded: the elements are nested more than " + ToText(kMaxElementDepth) +
            u" levels deep.";
   }
@@ -23,24 +23,24 @@ std::u16string LDocumentLimits::EnterElement(std::size_t attribute_count) {
     return u"Attribute limit exceeded: an element has more than " +
            ToText(kMaxAttributesPerElement) + u" attributes.";
   }
-  ++depth_;
+  ++depth;
   return {};
 }
 
 void LDocumentLimits::LeaveElement() {
-  if (depth_ > 0) {
-    --depth_;
+  if (depth > 0) {
+    --depth;
   }
 }
 
 std::u16string LDocumentLimits::Expand(std::uint64_t characters) {
-  expanded_ += characters;
-  return expanded_ > expansion_budget_ ? ExpansionMessage() : std::u16string();
+  expanded += characters;
+  return expanded > expansion_budget ? ExpansionMessage() : std::u16string();
 }
 
 std::u16string LDocumentLimits::ExpansionMessage() const {
   return u"Entity expansion limit exceeded: the entity references expand to more than " +
-         ToText(static_cast<std::int64_t>(expansion_budget_)) + u" characters (" +
+         ToText(static_cast<std::int64_t>(expansion_budget)) + u" characters (" +
          ToText(kExpansionFactor) + u" times the size of the document, at least " +
          ToText(kExpansionFloor) + u").";
 }

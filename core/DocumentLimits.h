@@ -40,13 +40,13 @@ public:
   std::u16string Expand(std::uint64_t characters);
 
   // The most characters that entity references may produce in this parse.
-  std::uint64_t ExpansionBudget() const { return expansion_budget_; }
+  std::uint64_t ExpansionBudget() const { return expansion_budget; }
   std::u16string ExpansionMessage() const;
 
 private:
-  std::size_t depth_ = 0;
-  std::uint64_t expanded_ = 0;
-  std::uint64_t expansion_budget_ = kExpansionFloor;
+  std::size_t depth = 0;
+  std::uint64_t expanded = 0;
+  std::uint64_t expansion_budget = kExpansionFloor;
 };
 
 } // namespace zantor

@@ -55,11 +55,11 @@ class LGuardedParser : private LGuardedParserMemory, public Parser, private LOve
 public:
   LGuardedParser() requires kIsSAX2 : Parser(&memory) {
     this->setProperty(xercesc::XMLUni::fgXercesSecurityManager, SharedSecurityManager());
-    this->setXMLEntityResolver(&resolver_);
+    this->setXMLEntityResolver(&resolver);
   }
   LGuardedParser() requires(!kIsSAX2) : Parser(nullptr, &memory) {
     this->setSecurityManager(SharedSecurityManager());
-    this->setXMLEntityResolver(&resolver_);
+    this->setXMLEntityResolver(&resolver);
   }
 
   // These override the parse functions of SAX2XMLReaderImpl, which are virtual, and hide those of
@@ -83,7 +83,7 @@ public:
 
   // The last parse ended at a document limit or a refused resource, not at an error of its own.
   bool StoppedByGuard() const {
-    return stopped_by_guard_;
+    return stopped_by_guard;
   }
 
   void startDocument() override {
@@ -95,7 +95,7 @@ public:
       this->setContentHandler(&catcher);
       Parser::startDocument();
       this->setContentHandler(handler);
-      sax2_locator_ = catcher.locator;
+      sax2_locator = catcher.locator;
     } else {
       Parser::startDocument();
     }
@@ -106,33 +106,33 @@ public:
                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
                     const XMLSize_t attribute_count, const bool is_empty,
                     const bool is_root) override {
-    std::u16string breach = limits_.EnterElement(attribute_count);
+    std::u16string breach = limits.EnterElement(attribute_count);
     if (breach.empty()) {
       // Xerces-C reports no entity reference inside an attribute value, so values count whole.
       std::uint64_t characters = 0;
       for (XMLSize_t i = 0; i < attribute_count; ++i) {
         characters += xercesc::XMLString::stringLen(attributes.elementAt(i)->getValue());
       }
-      breach = limits_.Expand(characters);
+      breach = limits.Expand(characters);
     }
     if (!breach.empty()) {
       Stop(breach);
     }
     if (is_empty) {
-      limits_.LeaveElement(); // an empty element gets no end event
+      limits.LeaveElement(); // an empty element gets no end event
     }
     Parser::startElement(element, uri_id, prefix, attributes, attribute_count, is_empty, is_root);
   }
 
   void endElement(const xercesc::XMLElementDecl& element, const unsigned int uri_id,
                   const bool is_root, const XMLCh* const prefix) override {
-    limits_.LeaveElement();
+    limits.LeaveElement();
     Parser::endElement(element, uri_id, is_root, prefix);
   }
 
   void startEntityReference(const xercesc::XMLEntityDecl& entity) override {
     if (!entity.isExternal()) {
-      if (const std::u16string breach = limits_.Expand(entity.getValueLen()); !breach.empty()) {
+      if (const std::u16string breach = limits.Expand(entity.getValueLen()); !breach.empty()) {
         Stop(breach);
       }
     }
@@ -146,55 +146,55 @@ private:
   // The local-files resolver, behind the refusal of untrusted input.
   class LResolver : public xercesc::XMLEntityResolver {
   public:
-    explicit LResolver(LGuardedParser& parser) : parser_(parser) {}
+    explicit LResolver(LGuardedParser& parser) : parser(parser) {}
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
       if (IsUntrustedInput() && resource != nullptr &&
           resource->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::ExternalEntity) {
-        parser_.Stop(UntrustedInputRefusal(TextOf(resource->getSystemId())));
+        parser.Stop(UntrustedInputRefusal(TextOf(resource->getSystemId())));
       }
       return SharedEntityResolver()->resolveEntity(resource);
     }
 
   private:
-    LGuardedParser& parser_;
+    LGuardedParser& parser;
   };
 
   class LLocatorCatcher : public xercesc::DefaultHandler {
   public:
-    explicit LLocatorCatcher(xercesc::ContentHandler* next) : next_(next) {}
+    explicit LLocatorCatcher(xercesc::ContentHandler* next) : next(next) {}
     void setDocumentLocator(const xercesc::Locator* const locator) override {
       this->locator = locator;
-      if (next_ != nullptr) {
-        next_->setDocumentLocator(locator);
+      if (next != nullptr) {
+        next->setDocumentLocator(locator);
       }
     }
     void startDocument() override {
-      if (next_ != nullptr) {
-        next_->startDocument();
+      if (next != nullptr) {
+        next->startDocument();
       }
     }
     const xercesc::Locator* locator = nullptr;
 
   private:
-    xercesc::ContentHandler* next_;
+    xercesc::ContentHandler* next;
   };
 
   template <class Source> void Guarded(const Source& source, std::uint64_t input_size) {
     // The scanner sends its events to a SAX parser only while it has a handler to serve.
     if constexpr (kIsSAX) {
       if (this->getDocumentHandler() == nullptr) {
-        this->setDocumentHandler(&quiet_);
+        this->setDocumentHandler(&quiet);
       }
     } else if constexpr (kIsSAX2) {
       if (this->getContentHandler() == nullptr) {
-        this->setContentHandler(&quiet_);
+        this->setContentHandler(&quiet);
       }
     }
-    limits_.Start(input_size);
-    stopped_by_guard_ = false;
+    limits.Start(input_size);
+    stopped_by_guard = false;
     // A text or attribute value of the whole expansion budget, in UTF-16, in a block that grows
     // by doubling.
-    const std::uint64_t budget = limits_.ExpansionBudget();
+    const std::uint64_t budget = limits.ExpansionBudget();
     memory.Cap(budget > SIZE_MAX / 4 ? SIZE_MAX : static_cast<XMLSize_t>(budget * 4), this);
     struct LUncap {
       LCappedMemoryManager& memory;
@@ -208,11 +208,11 @@ private:
   }
 
   void OnOversizedBlock() override {
-    Stop(limits_.ExpansionMessage());
+    Stop(limits.ExpansionMessage());
   }
 
   [[noreturn]] void Stop(const std::u16string& message) {
-    stopped_by_guard_ = true;
+    stopped_by_guard = true;
     const xercesc::Locator* where = CurrentLocator();
     const xercesc::SAXParseException exception =
         where != nullptr ? xercesc::SAXParseException(message.c_str(), *where)
@@ -229,15 +229,15 @@ private:
     } else if constexpr (kIsDOM) {
       return this->getScanner()->getLocator();
     } else {
-      return sax2_locator_;
+      return sax2_locator;
     }
   }
 
-  LResolver resolver_{*this};
-  LDocumentLimits limits_;
-  std::conditional_t<kIsSAX, xercesc::HandlerBase, xercesc::DefaultHandler> quiet_;
-  const xercesc::Locator* sax2_locator_ = nullptr;
-  bool stopped_by_guard_ = false;
+  LResolver resolver{*this};
+  LDocumentLimits limits;
+  std::conditional_t<kIsSAX, xercesc::HandlerBase, xercesc::DefaultHandler> quiet;
+  const xercesc::Locator* sax2_locator = nullptr;
+  bool stopped_by_guard = false;
 };
 
 using LGuardedSAXParser = LGuardedParser<xercesc::SAXParser>;

@@ -154,24 +154,24 @@ std::u16string AttributeOf(const Attributes& attributes, std::u16string_view nam
 class LCatalogHandler : public DefaultHandler {
 public:
   LCatalogHandler(const std::u16string& uri, std::vector<LXMLCatalog::LEntry>& entries)
-      : entries_(entries) {
-    scopes_.push_back({uri, true});
+      : entries(entries) {
+    scopes.push_back({uri, true});
   }
 
   void startElement(const XMLCh* const uri, const XMLCh* const local_name, const XMLCh* const,
                     const Attributes& attributes) override {
-    LScope scope = scopes_.back();
+    LScope scope = scopes.back();
     if (const XMLCh* base = attributes.getValue(u"http://www.w3.org/XML/1998/namespace", u"base")) {
       scope.base = ResolvedAgainst(scope.base, TextOf(base));
     }
-    scopes_.push_back(scope);
+    scopes.push_back(scope);
     if (TextOf(uri) != kCatalogNamespace) {
       return;
     }
     const std::u16string name = TextOf(local_name);
     if (const std::u16string prefer = AttributeOf(attributes, u"prefer");
         (name == u"catalog" || name == u"group") && !prefer.empty()) {
-      scopes_.back().prefer_public = prefer != u"system";
+      scopes.back().prefer_public = prefer != u"system";
     }
     for (const auto& form : kEntryForms) {
       if (name != form.element) {
@@ -188,14 +188,14 @@ public:
           form.kind == LCatalogEntryKind::kDelegatePublic) {
         match = NormalisedPublicId(match);
       }
-      entries_.push_back(LXMLCatalog::LEntry{form.kind, std::move(match),
-                                             ResolvedAgainst(scopes_.back().base, target),
-                                             scopes_.back().prefer_public});
+      entries.push_back(LXMLCatalog::LEntry{form.kind, std::move(match),
+                                            ResolvedAgainst(scopes.back().base, target),
+                                            scopes.back().prefer_public});
     }
   }
 
   void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
-    scopes_.pop_back();
+    scopes.pop_back();
   }
 
   void fatalError(const SAXParseException& exception) override { throw exception; }
@@ -205,8 +205,8 @@ private:
     std::u16string base;
     bool prefer_public;
   };
-  std::vector<LXMLCatalog::LEntry>& entries_;
-  std::vector<LScope> scopes_;
+  std::vector<LXMLCatalog::LEntry>& entries;
+  std::vector<LScope> scopes;
 };
 
 std::u16string ParseProblem(const std::u16string& uri, std::u16string_view message) {

@@ -49,30 +49,30 @@ std::u16string DeclaredPrefix(std::u16string_view name) {
 } // namespace
 
 LXMLInfoSAXDocumentHandler::LXMLInfoSAXDocumentHandler(LXMLInfo& info, std::u16string pi_name)
-    : record_(info), pi_name_(std::move(pi_name)) {}
+    : record(info), pi_name(std::move(pi_name)) {}
 
 void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const,
                                               const XMLCh* const qname,
                                               const xercesc::Attributes& attributes) {
-  ++depth_;
+  ++depth;
   OpenElement element{TextOf(qname), 0, {}, {}};
-  if (!element_stack_.empty()) {
-    element.position = element_stack_.back().child_counts[element.qname]++;
+  if (!element_stack.empty()) {
+    element.position = element_stack.back().child_counts[element.qname]++;
   }
-  element_stack_.push_back(std::move(element));
-  if (root_pending_) {
-    root_pending_ = false;
+  element_stack.push_back(std::move(element));
+  if (root_pending) {
+    root_pending = false;
     ReadRootAttributes(attributes);
   }
   ReadNamespaceDeclarations(attributes);
 
-  if (!record_.has_schematron_include) {
-    const std::u16string_view name = element_stack_.back().qname;
+  if (!record.has_schematron_include) {
+    const std::u16string_view name = element_stack.back().qname;
     const auto colon = name.find(u':');
     const std::u16string_view local =
         colon == std::u16string_view::npos ? name : name.substr(colon + 1);
-    if (local == u"include" && namespace_scope_.contains(std::u16string(kSchematronNamespace))) {
-      record_.has_schematron_include = true;
+    if (local == u"include" && namespace_scope.contains(std::u16string(kSchematronNamespace))) {
+      record.has_schematron_include = true;
     }
   }
 }
@@ -82,24 +82,24 @@ void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& a
     const std::u16string name = TextOf(attributes.getQName(i));
     const std::u16string value = TextOf(attributes.getValue(i));
     if (IsNamespaceDeclaration(name) && IsSchemaInstanceNamespace(value)) {
-      record_.has_xsi = true;
-      record_.xsi_attribute_index = static_cast<std::int32_t>(i);
-      record_.xsi_uri = value;
+      record.has_xsi = true;
+      record.xsi_attribute_index = static_cast<std::int32_t>(i);
+      record.xsi_uri = value;
       if (name.find(u':') == 5 && name.size() > 6) {
-        record_.xsi_prefix = name.substr(6);
+        record.xsi_prefix = name.substr(6);
       }
     }
-    if (record_.has_xsi) {
-      if (EqualsNoCase(name, record_.xsi_prefix + u":schemaLocation")) {
-        record_.schema_location_names.push_back(name);
-        record_.schema_locations.push_back(value);
-      } else if (EqualsNoCase(name, record_.xsi_prefix + u":noNamespaceSchemaLocation")) {
-        record_.no_ns_schema_location_names.push_back(name);
-        record_.no_ns_schema_locations.push_back(value);
+    if (record.has_xsi) {
+      if (EqualsNoCase(name, record.xsi_prefix + u":schemaLocation")) {
+        record.schema_location_names.push_back(name);
+        record.schema_locations.push_back(value);
+      } else if (EqualsNoCase(name, record.xsi_prefix + u":noNamespaceSchemaLocation")) {
+        record.no_ns_schema_location_names.push_back(name);
+        record.no_ns_schema_locations.push_back(value);
       }
     }
     if (name == u"targetNamespace") {
-      record_.target_namespace = value;
+      record.target_namespace = value;
     }
   }
 }
@@ -112,21 +112,21 @@ void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attrib
     }
     const std::u16string value = TextOf(attributes.getValue(i));
     const std::u16string prefix = DeclaredPrefix(name);
-    record_.ns_prefixes.push_back(prefix);
-    record_.ns_uris.push_back(value);
+    record.ns_prefixes.push_back(prefix);
+    record.ns_uris.push_back(value);
     std::u16string location = LocationPath();
-    location_text_size_ += location.size();
-    if (location_text_size_ > kLocationTextLimit) {
+    location_text_size += location.size();
+    if (location_text_size > kLocationTextLimit) {
       throw LLocationTextLimitReached();
     }
-    record_.ns_locations.push_back(std::move(location));
-    namespace_scope_[value].emplace_back(prefix, depth_);
-    element_stack_.back().declared.push_back(value);
-    if (!record_.has_dsig_ns) {
+    record.ns_locations.push_back(std::move(location));
+    namespace_scope[value].emplace_back(prefix, depth);
+    element_stack.back().declared.push_back(value);
+    if (!record.has_dsig_ns) {
       for (std::uint16_t k = 0; k < 2; ++k) {
         if (value.starts_with(kSignatureNamespaces[k])) {
-          record_.has_dsig_ns = true;
-          record_.dsig_ns_index = k;
+          record.has_dsig_ns = true;
+          record.dsig_ns_index = k;
           break;
         }
       }
@@ -136,13 +136,13 @@ void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attrib
 
 std::u16string LXMLInfoSAXDocumentHandler::LocationPath() const {
   std::u16string path;
-  for (std::size_t i = 0; i < element_stack_.size(); ++i) {
+  for (std::size_t i = 0; i < element_stack.size(); ++i) {
     if (i > 0) {
       path += u'/';
     }
-    path += element_stack_[i].qname;
+    path += element_stack[i].qname;
     if (i > 0) {
-      path += u'[' + ToText(element_stack_[i].position + 1) + u']';
+      path += u'[' + ToText(element_stack[i].position + 1) + u']';
     }
   }
   return path;
@@ -153,37 +153,37 @@ void LXMLInfoSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* con
   // Only the closing element's own declarations end here (deeper ones ended with their
   // elements); visiting every namespace in scope would make a document that declares many
   // namespaces on its root cost their number times its elements.
-  if (!element_stack_.empty()) {
-    for (const std::u16string& name : element_stack_.back().declared) {
-      const auto scope = namespace_scope_.find(name);
-      if (scope == namespace_scope_.end()) {
+  if (!element_stack.empty()) {
+    for (const std::u16string& name : element_stack.back().declared) {
+      const auto scope = namespace_scope.find(name);
+      if (scope == namespace_scope.end()) {
         continue;
       }
       // Declarations are added in document order, so the ending ones are at the back.
-      while (!scope->second.empty() && scope->second.back().second >= depth_) {
+      while (!scope->second.empty() && scope->second.back().second >= depth) {
         scope->second.pop_back();
       }
       if (scope->second.empty()) {
-        namespace_scope_.erase(scope);
+        namespace_scope.erase(scope);
       }
     }
-    element_stack_.pop_back();
+    element_stack.pop_back();
   }
-  --depth_;
+  --depth;
 }
 
 void LXMLInfoSAXDocumentHandler::processingInstruction(const XMLCh* const target,
                                                        const XMLCh* const data) {
   const std::u16string target_text = TextOf(target);
   const std::u16string data_text = TextOf(data);
-  if (!pi_name_.empty() && target_text == pi_name_) {
-    record_.has_pi = true;
+  if (!pi_name.empty() && target_text == pi_name) {
+    record.has_pi = true;
     const auto first = data_text.find_first_not_of(u'"');
     const auto last = data_text.find_last_not_of(u'"');
-    record_.pi_data =
+    record.pi_data =
         first == std::u16string::npos ? u"" : data_text.substr(first, last - first + 1);
   }
-  record_.processing_instructions.emplace_back(target_text, data_text);
+  record.processing_instructions.emplace_back(target_text, data_text);
 }
 
 } // namespace zantor

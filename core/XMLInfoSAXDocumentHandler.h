@@ -35,15 +35,15 @@ private:
   void ReadNamespaceDeclarations(const xercesc::Attributes& attributes);
   std::u16string LocationPath() const;
 
-  LXMLInfo& record_;
+  LXMLInfo& record;
   // Characters of all location paths recorded so far (see ReadNamespaceDeclarations).
-  std::size_t location_text_size_ = 0;
-  std::u16string pi_name_;
-  bool root_pending_ = true;
-  int depth_ = 0;
-  std::vector<OpenElement> element_stack_;
+  std::size_t location_text_size = 0;
+  std::u16string pi_name;
+  bool root_pending = true;
+  int depth = 0;
+  std::vector<OpenElement> element_stack;
   // namespace name -> (prefix, depth) of each declaration still in scope
-  std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> namespace_scope_;
+  std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> namespace_scope;
 };
 
 } // namespace zantor

@@ -25,14 +25,14 @@ public:
 };
 
 LXMLWriter::LXMLWriter(std::string& output, int level)
-    : formatter_(std::make_shared<LFormatter>()), output_(&output), base_level_(level) {}
+    : formatter(std::make_shared<LFormatter>()), output(&output), base_level(level) {}
 
 void LXMLWriter::StartDocument() {
-  output_->append(R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>)");
+  output->append(R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>)");
 }
 
 void LXMLWriter::EndDocument() {
-  while (!open_.empty()) {
+  while (!open.empty()) {
     EndElement();
   }
   NewLine();
@@ -41,8 +41,8 @@ void LXMLWriter::EndDocument() {
 void LXMLWriter::StartElement(std::string_view name) {
   CloseStartTag();
   const int level = Level();
-  if (text_ended_line_) {
-    text_ended_line_ = false;
+  if (text_ended_line) {
+    text_ended_line = false;
   } else {
     if (level == 1) {
       NewLine();
@@ -50,29 +50,29 @@ void LXMLWriter::StartElement(std::string_view name) {
     NewLine();
   }
   Indent(level);
-  open_.push_back({std::string(name), line_});
-  output_->append("<").append(name);
-  start_tag_open_ = true;
+  open.push_back({std::string(name), line});
+  output->append("<").append(name);
+  start_tag_open = true;
 }
 
 void LXMLWriter::Attribute(std::string_view name, std::u16string_view value) {
-  output_->append(" ").append(name).append("=\"");
+  output->append(" ").append(name).append("=\"");
   Format(value, LEscapes::kAttribute);
-  output_->append("\"");
+  output->append("\"");
 }
 
 void LXMLWriter::Text(std::u16string_view text) {
   CloseStartTag();
-  text_ended_line_ = false;
-  text_indentation_ = 0;
+  text_ended_line = false;
+  text_indentation = 0;
   if (XMLChar1_0::isAllSpaces(text.data(), text.size())) {
     auto line_break = text.rfind(u'\n');
     if (line_break == std::u16string_view::npos) {
       line_break = text.rfind(u'\r');
     }
     if (line_break != std::u16string_view::npos) {
-      text_ended_line_ = true;
-      text_indentation_ = text.size() - line_break;
+      text_ended_line = true;
+      text_indentation = text.size() - line_break;
     }
   }
   Format(text, LEscapes::kCharacter);
@@ -83,9 +83,9 @@ void LXMLWriter::CDataSections(std::u16string_view text) {
   for (;;) {
     const auto end = text.find(kCDataEnd);
     const auto section_end = end == std::u16string_view::npos ? text.size() : end + 2;
-    output_->append("<![CDATA[");
+    output->append("<![CDATA[");
     Format(text.substr(0, section_end), LEscapes::kNone);
-    output_->append("]]>");
+    output->append("]]>");
     if (end == std::u16string_view::npos) {
       return;
     }
@@ -94,17 +94,17 @@ void LXMLWriter::CDataSections(std::u16string_view text) {
 }
 
 void LXMLWriter::EndElement() {
-  const LOpenElement element = std::move(open_.back());
-  open_.pop_back();
-  if (start_tag_open_) {
-    start_tag_open_ = false;
-    output_->append("/>");
+  const LOpenElement element = std::move(open.back());
+  open.pop_back();
+  if (start_tag_open) {
+    start_tag_open = false;
+    output->append("/>");
     return;
   }
   const int level = Level();
-  if (element.start_line != line_) {
-    if (text_ended_line_) {
-      text_ended_line_ = false;
+  if (element.start_line != line) {
+    if (text_ended_line) {
+      text_ended_line = false;
     } else {
       NewLine();
     }
@@ -113,37 +113,37 @@ void LXMLWriter::EndElement() {
     }
     Indent(level);
   }
-  output_->append("</").append(element.name).append(">");
+  output->append("</").append(element.name).append(">");
 }
 
 void LXMLWriter::CloseStartTag() {
-  if (start_tag_open_) {
-    start_tag_open_ = false;
-    output_->append(">");
+  if (start_tag_open) {
+    start_tag_open = false;
+    output->append(">");
   }
 }
 
 void LXMLWriter::NewLine() {
-  ++line_;
-  output_->append("\n");
+  ++line;
+  output->append("\n");
 }
 
 void LXMLWriter::Indent(int level) {
-  if (text_indentation_ != 0) {
-    const auto text_levels = static_cast<int>(text_indentation_ / 2);
-    text_indentation_ = 0;
+  if (text_indentation != 0) {
+    const auto text_levels = static_cast<int>(text_indentation / 2);
+    text_indentation = 0;
     level = text_levels < level ? level - text_levels : 0;
   }
-  output_->append(2 * static_cast<std::size_t>(level), ' ');
+  output->append(2 * static_cast<std::size_t>(level), ' ');
 }
 
 void LXMLWriter::Format(std::u16string_view text, LEscapes escapes) {
-  formatter_->output = output_;
-  formatter_->formatter.formatBuf(text.data(), text.size(),
-                                  escapes == LEscapes::kAttribute   ? XMLFormatter::AttrEscapes
-                                  : escapes == LEscapes::kCharacter ? XMLFormatter::CharEscapes
-                                                                    : XMLFormatter::NoEscapes,
-                                  XMLFormatter::UnRep_CharRef);
+  formatter->output = output;
+  formatter->formatter.formatBuf(text.data(), text.size(),
+                                 escapes == LEscapes::kAttribute   ? XMLFormatter::AttrEscapes
+                                 : escapes == LEscapes::kCharacter ? XMLFormatter::CharEscapes
+                                                                   : XMLFormatter::NoEscapes,
+                                 XMLFormatter::UnRep_CharRef);
 }
 
 } // namespace zantor

@@ -24,7 +24,7 @@ public:
   // its own.
   explicit LXMLWriter(std::string& output, int level = 0);
 
-  void SetOutput(std::string& output) { output_ = &output; }
+  void SetOutput(std::string& target) { output = &target; }
 
   // The XML declaration, as the serialiser writes it (with the standalone pseudo-attribute).
   void StartDocument();
@@ -53,19 +53,19 @@ private:
   void NewLine();
   void Indent(int level);
   void Format(std::u16string_view text, LEscapes escapes);
-  int Level() const { return base_level_ + static_cast<int>(open_.size()); }
+  int Level() const { return base_level + static_cast<int>(open.size()); }
 
-  std::shared_ptr<LFormatter> formatter_;
-  std::string* output_;
-  int base_level_;
-  std::vector<LOpenElement> open_;
-  bool start_tag_open_ = false;
+  std::shared_ptr<LFormatter> formatter;
+  std::string* output;
+  int base_level;
+  std::vector<LOpenElement> open;
+  bool start_tag_open = false;
   // Lines ended so far: an element whose children began none closes on its own line.
-  int line_ = 0;
+  int line = 0;
   // A text of white space only that ends in a line break stands in for the next line end, and
   // its spaces after the break for part of the next indentation.
-  bool text_ended_line_ = false;
-  std::size_t text_indentation_ = 0;
+  bool text_ended_line = false;
+  std::size_t text_indentation = 0;
 };
 
 } // namespace zantor

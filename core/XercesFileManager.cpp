@@ -10,48 +10,48 @@ namespace zantor {
 
 using namespace xercesc;
 
-LXercesFileManager::LXercesFileManager(XMLFileMgr* file_manager) : file_manager_(file_manager) {}
+LXercesFileManager::LXercesFileManager(XMLFileMgr* file_manager) : file_manager(file_manager) {}
 
 LXercesFileManager::~LXercesFileManager() {
-  delete file_manager_;
+  delete file_manager;
 }
 
 FileHandle LXercesFileManager::fileOpen(const XMLCh* path, bool to_write, MemoryManager* manager) {
-  return file_manager_->fileOpen(ToPathBytes(TextOf(path)).c_str(), to_write, manager);
+  return file_manager->fileOpen(ToPathBytes(TextOf(path)).c_str(), to_write, manager);
 }
 
 FileHandle LXercesFileManager::fileOpen(const char* path, bool to_write, MemoryManager* manager) {
-  return file_manager_->fileOpen(path, to_write, manager);
+  return file_manager->fileOpen(path, to_write, manager);
 }
 
 FileHandle LXercesFileManager::openStdIn(MemoryManager* manager) {
-  return file_manager_->openStdIn(manager);
+  return file_manager->openStdIn(manager);
 }
 
 void LXercesFileManager::fileClose(FileHandle file, MemoryManager* manager) {
-  file_manager_->fileClose(file, manager);
+  file_manager->fileClose(file, manager);
 }
 
 void LXercesFileManager::fileReset(FileHandle file, MemoryManager* manager) {
-  file_manager_->fileReset(file, manager);
+  file_manager->fileReset(file, manager);
 }
 
 XMLFilePos LXercesFileManager::curPos(FileHandle file, MemoryManager* manager) {
-  return file_manager_->curPos(file, manager);
+  return file_manager->curPos(file, manager);
 }
 
 XMLFilePos LXercesFileManager::fileSize(FileHandle file, MemoryManager* manager) {
-  return file_manager_->fileSize(file, manager);
+  return file_manager->fileSize(file, manager);
 }
 
 XMLSize_t LXercesFileManager::fileRead(FileHandle file, XMLSize_t byte_count, XMLByte* buffer,
                                        MemoryManager* manager) {
-  return file_manager_->fileRead(file, byte_count, buffer, manager);
+  return file_manager->fileRead(file, byte_count, buffer, manager);
 }
 
 void LXercesFileManager::fileWrite(FileHandle file, XMLSize_t byte_count, const XMLByte* buffer,
                                    MemoryManager* manager) {
-  file_manager_->fileWrite(file, byte_count, buffer, manager);
+  file_manager->fileWrite(file, byte_count, buffer, manager);
 }
 
 XMLCh* LXercesFileManager::getFullPath(const XMLCh* source_path, MemoryManager* manager) {
@@ -66,7 +66,7 @@ XMLCh* LXercesFileManager::getCurrentDirectory(MemoryManager* manager) {
 }
 
 bool LXercesFileManager::isRelative(const XMLCh* path, MemoryManager* manager) {
-  return file_manager_->isRelative(path, manager);
+  return file_manager->isRelative(path, manager);
 }
 
 } // namespace zantor

@@ -35,7 +35,7 @@ public:
   bool isRelative(const XMLCh* path, xercesc::MemoryManager* manager) override;
 
 private:
-  xercesc::XMLFileMgr* file_manager_;
+  xercesc::XMLFileMgr* file_manager;
 };
 
 } // namespace zantor

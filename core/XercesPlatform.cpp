@@ -20,7 +20,7 @@ constexpr XMLSize_t kEntityExpansionLimit = 50000;
 LXercesPlatform::LXercesPlatform() {
   try {
     XMLPlatformUtils::Initialize();
-    initialised_ = true;
+    initialised = true;
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): Xerces-C owns it by a plain pointer
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
@@ -29,12 +29,12 @@ LXercesPlatform::LXercesPlatform() {
       XMLPlatformUtils::fgFileMgr = new LXercesFileManager(XMLPlatformUtils::fgFileMgr);
     }
   } catch (...) {
-    initialised_ = false;
+    initialised = false;
   }
 }
 
 LXercesPlatform::~LXercesPlatform() {
-  if (initialised_) {
+  if (initialised) {
     XMLPlatformUtils::Terminate();
   }
 }

@@ -24,10 +24,10 @@ public:
   LXercesPlatform(const LXercesPlatform&) = delete;
   LXercesPlatform& operator=(const LXercesPlatform&) = delete;
 
-  bool IsInitialised() const { return initialised_; }
+  bool IsInitialised() const { return initialised; }
 
 private:
-  bool initialised_ = false;
+  bool initialised = false;
 };
 
 // The security manager that every parser of outside input carries: it bounds entity expansion,

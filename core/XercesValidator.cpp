@@ -29,35 +29,35 @@ std::u16string UnexpectedFailure(const std::u16string& path) {
 } // namespace
 
 LXercesValidator::~LXercesValidator() {
-  if (dom_parser_) {
-    dom_parser_->resetDocumentPool();
+  if (dom_parser) {
+    dom_parser->resetDocumentPool();
   }
 }
 
 bool LXercesValidator::Prepare() {
   try {
-    dom_implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
-    if (!dom_parser_) {
-      dom_parser_ = std::make_unique<LGuardedDOMParser>();
+    dom_implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    if (!dom_parser) {
+      dom_parser = std::make_unique<LGuardedDOMParser>();
     }
-    dom_parser_->setDoNamespaces(true);
-    dom_parser_->setDoSchema(true);
-    dom_parser_->setValidationSchemaFullChecking(true);
-    if (!sax_parser_) {
-      sax_parser_ = std::make_unique<LGuardedSAXParser>();
+    dom_parser->setDoNamespaces(true);
+    dom_parser->setDoSchema(true);
+    dom_parser->setValidationSchemaFullChecking(true);
+    if (!sax_parser) {
+      sax_parser = std::make_unique<LGuardedSAXParser>();
     }
-    sax_parser_->setDoNamespaces(true);
+    sax_parser->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
     // one), and Xerces-C's automatic scheme leaves key and keyref constraints unchecked, so an
     // invalid document would pass as valid.
-    sax_parser_->setValidationScheme(SAXParser::Val_Always);
-    sax_parser_->setDoSchema(true);
-    sax_parser_->setValidationSchemaFullChecking(true);
+    sax_parser->setValidationScheme(SAXParser::Val_Always);
+    sax_parser->setDoSchema(true);
+    sax_parser->setValidationSchemaFullChecking(true);
   } catch (...) {
     // Without an initialised platform, or out of memory, no parser can be made; the engine
     // reports itself unusable.
   }
-  return dom_implementation_ != nullptr && dom_parser_ != nullptr;
+  return dom_implementation != nullptr && dom_parser != nullptr;
 }
 
 template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<Parser>& parser) {
@@ -66,15 +66,15 @@ template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<
 }
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
-  if (dom_implementation_ == nullptr || (sax_mode_ ? !sax_parser_ : !dom_parser_)) {
+  if (dom_implementation == nullptr || (sax_mode ? !sax_parser : !dom_parser)) {
     return nullptr;
   }
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = item.path;
   ScanReference(*results);
-  const bool has_schema = !item.schema.empty() && sax_mode_;
+  const bool has_schema = !item.schema.empty() && sax_mode;
   if (results->schema_dtd_ref || has_schema) {
-    if (sax_mode_) {
+    if (sax_mode) {
       ValidateWithSAX(item, *results);
     } else {
       ValidateWithDOM(item, *results);
@@ -109,29 +109,29 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
       const auto space = location.find(u' ');
       namespace_name = space == std::u16string::npos ? u"" : location.substr(0, space);
     }
-    sax_parser_->setExternalSchemaLocation((namespace_name + u" " + item.schema).c_str());
+    sax_parser->setExternalSchemaLocation((namespace_name + u" " + item.schema).c_str());
   } else {
-    sax_parser_->setExternalNoNamespaceSchemaLocation(item.schema.c_str());
+    sax_parser->setExternalNoNamespaceSchemaLocation(item.schema.c_str());
   }
   return true;
 }
 
 void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
                                        LXercesValidateResults& results) {
-  sax_parser_->setErrorHandler(&results.UseSAXHandler());
-  sax_parser_->cacheGrammarFromParse(item.cache_grammars);
-  sax_parser_->useCachedGrammarInParse(item.cache_grammars);
+  sax_parser->setErrorHandler(&results.UseSAXHandler());
+  sax_parser->cacheGrammarFromParse(item.cache_grammars);
+  sax_parser->useCachedGrammarInParse(item.cache_grammars);
   if (!item.schema.empty() && !UseExternalSchema(item, results)) {
-    sax_parser_->setErrorHandler(nullptr);
+    sax_parser->setErrorHandler(nullptr);
     return;
   }
   try {
-    sax_parser_->parse(item.path.c_str());
+    sax_parser->parse(item.path.c_str());
     results.done = true;
   } catch (const OutOfMemoryException& exception) {
     results.general =
         ParseFailure(item.path, u"nXerces Memory Exception", TextOf(exception.getMessage()));
-    ReplaceParser(sax_parser_);
+    ReplaceParser(sax_parser);
     return;
   } catch (const XMLException& exception) {
     results.general =
@@ -142,26 +142,26 @@ void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
   } catch (...) {
     results.general = UnexpectedFailure(item.path);
   }
-  sax_parser_->setErrorHandler(nullptr);
+  sax_parser->setErrorHandler(nullptr);
 }
 
 void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
                                        LXercesValidateResults& results) {
-  dom_parser_->setValidationScheme(results.schema_dtd_ref ? XercesDOMParser::Val_Always
-                                                          : XercesDOMParser::Val_Never);
-  dom_parser_->cacheGrammarFromParse(item.cache_grammars);
-  dom_parser_->useCachedGrammarInParse(item.cache_grammars);
-  dom_parser_->setErrorHandler(&results.UseSAXHandler());
+  dom_parser->setValidationScheme(results.schema_dtd_ref ? XercesDOMParser::Val_Always
+                                                         : XercesDOMParser::Val_Never);
+  dom_parser->cacheGrammarFromParse(item.cache_grammars);
+  dom_parser->useCachedGrammarInParse(item.cache_grammars);
+  dom_parser->setErrorHandler(&results.UseSAXHandler());
   try {
-    dom_parser_->resetDocumentPool();
-    dom_parser_->parse(item.path.c_str());
-    dom_parser_->getDocument();
+    dom_parser->resetDocumentPool();
+    dom_parser->parse(item.path.c_str());
+    dom_parser->getDocument();
     results.done = true;
   } catch (const OutOfMemoryException&) {
     results.general = u"Error during parsing: " + item.path +
                       u"\nOut of memory: the document needs more memory than the program could "
                       u"get.\n";
-    ReplaceParser(dom_parser_);
+    ReplaceParser(dom_parser);
     return;
   } catch (const XMLException& exception) {
     results.general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
@@ -175,12 +175,12 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
   } catch (...) {
     results.general = UnexpectedFailure(item.path);
   }
-  dom_parser_->setErrorHandler(nullptr);
+  dom_parser->setErrorHandler(nullptr);
 }
 
 std::unique_ptr<LXercesValidateResults>
 LXercesValidator::CheckWellFormed(const LValidationItem& item) {
-  if (dom_implementation_ == nullptr) {
+  if (dom_implementation == nullptr) {
     return nullptr;
   }
   auto results = std::make_unique<LXercesValidateResults>();

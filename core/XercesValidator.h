@@ -18,7 +18,7 @@ public:
   ~LXercesValidator() override;
 
   bool Prepare() override;
-  void SetSAXMode(bool on) { sax_mode_ = on; }
+  void SetSAXMode(bool on) { sax_mode = on; }
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
   // A parse without validation; null when the engine is not prepared.
   std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);
@@ -34,10 +34,10 @@ private:
   // parser is deleted and a fresh one made, so the next file is checked as usual.
   template <typename Parser> void ReplaceParser(std::unique_ptr<Parser>& parser);
 
-  xercesc::DOMImplementation* dom_implementation_ = nullptr;
-  std::unique_ptr<LGuardedDOMParser> dom_parser_;
-  std::unique_ptr<LGuardedSAXParser> sax_parser_;
-  bool sax_mode_ = false;
+  xercesc::DOMImplementation* dom_implementation = nullptr;
+  std::unique_ptr<LGuardedDOMParser> dom_parser;
+  std::unique_ptr<LGuardedSAXParser> sax_parser;
+  bool sax_mode = false;
 };
 
 } // namespace zantor

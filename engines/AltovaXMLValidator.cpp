@@ -7,7 +7,7 @@
 namespace zantor {
 
 LAltovaXMLValidator::LAltovaXMLValidator(LComRef<IAltovaXMLApplication> application)
-    : application_(std::move(application)) {}
+    : application(std::move(application)) {}
 
 std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidationItem& item) {
   auto results = std::make_unique<LValidateResults>();
@@ -23,11 +23,11 @@ std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidatio
 void LAltovaXMLValidator::Check(const LValidationItem& item, LValidateResults& results,
                                 LValidateResultEntry& entry) {
   // A missing application or validator object ends the check with nothing recorded.
-  if (!ScanReference(results) || !application_) {
+  if (!ScanReference(results) || !application) {
     return;
   }
   LComRef<IAltovaXMLValidator> validator;
-  application_->GetXMLValidator(validator);
+  application->GetXMLValidator(validator);
   if (!validator) {
     return;
   }

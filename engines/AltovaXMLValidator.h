@@ -23,7 +23,7 @@ private:
   // The check itself; `entry` is the one entry that a file without a verdict of valid gets.
   void Check(const LValidationItem& item, LValidateResults& results, LValidateResultEntry& entry);
 
-  LComRef<IAltovaXMLApplication> application_;
+  LComRef<IAltovaXMLApplication> application;
 };
 
 } // namespace zantor

@@ -19,13 +19,13 @@ std::u16string StatusText(LComStatus status) {
 }
 } // namespace
 
-LMSXMLValidator::LMSXMLValidator() : document_(CreateMSXMLDocument()) {}
+LMSXMLValidator::LMSXMLValidator() : document(CreateMSXMLDocument()) {}
 
 std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationItem& item) {
   auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
   ScanReference(*results);
-  if (!document_) {
+  if (!document) {
     results->done = false;
     results->general = u"MSXML is not available!";
     return results;
@@ -46,11 +46,11 @@ std::unique_ptr<LValidateResults> LMSXMLValidator::Validate(const LValidationIte
   };
   bool loaded = false;
   LComRef<IXMLDOMParseError> parse_error;
-  if (failed(document_->PutAsync(false), u"async") ||
-      failed(document_->PutValidateOnParse(true), u"validateOnParse") ||
-      failed(document_->PutResolveExternals(true), u"resolveExternals") ||
-      failed(document_->Load(item.path, loaded), u"load") ||
-      failed(document_->GetParseError(parse_error), u"parseError")) {
+  if (failed(document->PutAsync(false), u"async") ||
+      failed(document->PutValidateOnParse(true), u"validateOnParse") ||
+      failed(document->PutResolveExternals(true), u"resolveExternals") ||
+      failed(document->Load(item.path, loaded), u"load") ||
+      failed(document->GetParseError(parse_error), u"parseError")) {
     return results;
   }
   results->done = true;

@@ -17,7 +17,7 @@ public:
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
 
 private:
-  LComRef<IXMLDOMDocument> document_; // null when the component is not installed
+  LComRef<IXMLDOMDocument> document; // null when the component is not installed
 };
 
 } // namespace zantor

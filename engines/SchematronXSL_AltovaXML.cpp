@@ -73,37 +73,37 @@ bool Transcode(const std::u16string& text, const std::u16string& encoding, std::
 LSchematronXSL_AltovaXML::LSchematronXSL_AltovaXML(LComRef<IAltovaXMLApplication> application,
                                                    const LSchematronSettings& settings,
                                                    bool from_disk, const std::u16string& schema)
-    : from_disk_(from_disk), application_(std::move(application)), settings_(settings) {
+    : from_disk(from_disk), application(std::move(application)), settings(settings) {
   if (!schema.empty()) {
     UseSchemaFile(schema);
   }
 }
 
 LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
-  if (wrote_compiled_file_) {
-    DeleteFile(compiled_path_);
+  if (wrote_compiled_file) {
+    DeleteFile(compiled_path);
   }
 }
 
 void LSchematronXSL_AltovaXML::UseSchemaFile(const std::u16string& path) {
-  schema_path_ = path;
+  schema_path = path;
   LXMLInfo schema_info;
   ScanDocument(path, schema_info);
   const bool iso =
       std::ranges::find(schema_info.ns_uris, kIsoSchematronNamespace) != schema_info.ns_uris.end();
-  skeleton_path_ = iso ? settings_.xsl_impl_path : settings_.xsl_impl_path_1_5;
-  if (settings_.do_preprocess) {
-    preprocess_ = true;
-    preprocess_path_ = settings_.preprocess_xsl;
+  skeleton_path = iso ? settings.xsl_impl_path : settings.xsl_impl_path_1_5;
+  if (settings.do_preprocess) {
+    preprocess = true;
+    preprocess_path = settings.preprocess_xsl;
   }
 }
 
 const std::u16string& LSchematronXSL_AltovaXML::EffectiveSchema() const {
-  return schema_text_.empty() ? schema_path_ : schema_text_;
+  return schema_text.empty() ? schema_path : schema_text;
 }
 
 std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LValidationItem& item) {
-  if (!application_) {
+  if (!application) {
     return nullptr;
   }
   auto results = std::make_unique<LValidateResults>();
@@ -119,17 +119,17 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
       return nullptr;
     }
   }
-  if (schema_path_.empty() && schema_text_.empty() && compiled_path_.empty()) {
+  if (schema_path.empty() && schema_text.empty() && compiled_path.empty()) {
     return nullptr;
   }
   LComRef<IAltovaXSLT2> processor;
-  if (ComFailed(application_->GetXSLT2(processor)) || !processor) {
+  if (ComFailed(application->GetXSLT2(processor)) || !processor) {
     results->general = u"Unable to get XSLT 2.0 engine from AltovaXML!";
     return results;
   }
   LComStatus handed_over = kComOk;
-  if (!compiled_path_.empty()) {
-    handed_over = processor->SetXSLFileName(compiled_path_);
+  if (!compiled_path.empty()) {
+    handed_over = processor->SetXSLFileName(compiled_path);
   } else {
     std::u16string compiled;
     if (!PreProcess(*processor, *results) || !Compile(*processor, compiled, *results)) {
@@ -144,7 +144,7 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
     return results;
   }
   results->done = true;
-  results->general = u"Checked against " + schema_path_;
+  results->general = u"Checked against " + schema_path;
   SplitOutput(output, *results);
   results->valid = results->entries.empty();
   return results;
@@ -154,7 +154,7 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
 bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& document_path,
                                                       std::u16string& scan_failure) {
   LXMLInfo document_info;
-  if (!ScanDocument(document_path, document_info, settings_.pi_name)) {
+  if (!ScanDocument(document_path, document_info, settings.pi_name)) {
     scan_failure = document_info.scan_failure;
   }
   if (!document_info.has_pi || document_info.pi_data.empty()) {
@@ -170,42 +170,42 @@ bool LSchematronXSL_AltovaXML::FindSchemaFromDocument(const std::u16string& docu
 }
 
 LComStatus LSchematronXSL_AltovaXML::SetInput(IAltovaXSLT2& processor) const {
-  return schema_text_.empty() ? processor.SetInputXMLFileName(schema_path_)
-                              : processor.SetInputXMLFromText(schema_text_);
+  return schema_text.empty() ? processor.SetInputXMLFileName(schema_path)
+                             : processor.SetInputXMLFromText(schema_text);
 }
 
 bool LSchematronXSL_AltovaXML::PreProcess(IAltovaXSLT2& processor, LValidateResults& results) {
-  if (!preprocess_) {
+  if (!preprocess) {
     return true;
   }
-  if (preprocess_path_.empty()) {
+  if (preprocess_path.empty()) {
     results.general = u"The XSL pre-process stylesheet is not provided!\n";
     return false;
   }
   std::u16string output;
-  if (ComFailed(SetInput(processor)) || ComFailed(processor.SetXSLFileName(preprocess_path_)) ||
+  if (ComFailed(SetInput(processor)) || ComFailed(processor.SetXSLFileName(preprocess_path)) ||
       ComFailed(processor.ExecuteAndGetResultAsString(output))) {
     results.general = u"Error on transforming the Schematron schema with the pre-process XSL!\n" +
                       LastError(processor);
     return false;
   }
-  schema_text_ = std::move(output);
+  schema_text = std::move(output);
   return true;
 }
 
 bool LSchematronXSL_AltovaXML::Compile(IAltovaXSLT2& first, std::u16string& compiled,
                                        LValidateResults& results) {
   LComRef<IAltovaXSLT2> second;
-  const bool compiled_ok = !ComFailed(application_->GetXSLT2(second)) && second &&
+  const bool compiled_ok = !ComFailed(application->GetXSLT2(second)) && second &&
                            !ComFailed(SetInput(*second)) &&
-                           !ComFailed(second->SetXSLFileName(skeleton_path_)) &&
+                           !ComFailed(second->SetXSLFileName(skeleton_path)) &&
                            !ComFailed(second->ExecuteAndGetResultAsString(compiled));
   if (!compiled_ok) {
     results.general = u"Unable to transform Schematron schema to XSL!\n" +
                       (second ? LastError(*second) : std::u16string());
     return false;
   }
-  schema_text_.clear();
+  schema_text.clear();
   if (compiled.empty()) {
     results.general =
         u"Transformation of Schematron schema to XSL has an empty output!\n" + LastError(first);
@@ -216,22 +216,22 @@ bool LSchematronXSL_AltovaXML::Compile(IAltovaXSLT2& first, std::u16string& comp
 
 LComStatus LSchematronXSL_AltovaXML::HandOver(IAltovaXSLT2& processor,
                                               const std::u16string& compiled) {
-  if (from_disk_ && WriteCompiledFile(compiled)) {
-    return processor.SetXSLFileName(compiled_path_);
+  if (from_disk && WriteCompiledFile(compiled)) {
+    return processor.SetXSLFileName(compiled_path);
   }
   // A compiled stylesheet that could not be written still resolves its relative references
   // from the schema's folder, as the written file would have.
   const LComStatus status =
-      processor.SetXSLFromText(compiled, from_disk_ ? CompiledFilePath() : std::u16string());
+      processor.SetXSLFromText(compiled, from_disk ? CompiledFilePath() : std::u16string());
   return ComFailed(status) ? status : processor.SetXSLFileName(u"");
 }
 
 std::u16string LSchematronXSL_AltovaXML::CompiledFilePath() const {
-  if (schema_path_.empty()) {
+  if (schema_path.empty()) {
     return {};
   }
-  const std::u16string folder = FolderOf(schema_path_);
-  return (folder.empty() ? folder : folder + u"/") + u"_xsl_" + FileNameOf(schema_path_);
+  const std::u16string folder = FolderOf(schema_path);
+  return (folder.empty() ? folder : folder + u"/") + u"_xsl_" + FileNameOf(schema_path);
 }
 
 bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled) {
@@ -242,8 +242,8 @@ bool LSchematronXSL_AltovaXML::WriteCompiledFile(const std::u16string& compiled)
       !CreateFileAtomically(path, bytes, LDurability::kSurvivesProcessCrash)) {
     return false;
   }
-  compiled_path_ = path;
-  wrote_compiled_file_ = true;
+  compiled_path = path;
+  wrote_compiled_file = true;
   return true;
 }
 
@@ -259,7 +259,7 @@ void LSchematronXSL_AltovaXML::SplitOutput(const std::u16string& output,
       text = TrimStart(text.substr(declaration_end + 2));
     }
   }
-  const std::u16string_view separator = settings_.error_separator == 1 ? u"\n\n" : u"\n";
+  const std::u16string_view separator = settings.error_separator == 1 ? u"\n\n" : u"\n";
   while (!text.empty()) {
     const auto found = text.find(separator);
     if (found != 0) {

@@ -50,17 +50,17 @@ private:
   bool WriteCompiledFile(const std::u16string& compiled);
   void SplitOutput(const std::u16string& output, LValidateResults& results) const;
 
-  std::u16string skeleton_path_;
-  bool preprocess_ = false;
-  std::u16string preprocess_path_;
-  bool from_disk_ = false;
-  LComRef<IAltovaXMLApplication> application_;
-  const LSchematronSettings& settings_;
-  std::u16string schema_path_;
-  std::u16string schema_text_;
-  std::u16string compiled_path_;
-  // Set once this engine has written the file at compiled_path_, which it deletes at its end.
-  bool wrote_compiled_file_ = false;
+  std::u16string skeleton_path;
+  bool preprocess = false;
+  std::u16string preprocess_path;
+  bool from_disk = false;
+  LComRef<IAltovaXMLApplication> application;
+  const LSchematronSettings& settings;
+  std::u16string schema_path;
+  std::u16string schema_text;
+  std::u16string compiled_path;
+  // Set once this engine has written the file at compiled_path, which it deletes at its end.
+  bool wrote_compiled_file = false;
 };
 
 } // namespace zantor

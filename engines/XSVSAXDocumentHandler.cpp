@@ -25,7 +25,7 @@ std::int32_t NumberAttribute(const xercesc::Attributes& attributes, const char16
 
 } // namespace
 
-LXSVSAXDocumentHandler::LXSVSAXDocumentHandler(LValidateResults& results) : results_(results) {}
+LXSVSAXDocumentHandler::LXSVSAXDocumentHandler(LValidateResults& results) : results(results) {}
 
 void LXSVSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const,
                                           const XMLCh* const qname,
@@ -36,21 +36,21 @@ void LXSVSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const
     const XMLCh* assessed_value = attributes.getValue(u"instanceAssessed");
     const bool assessed =
         assessed_value != nullptr && assessed_value == std::u16string_view(u"true");
-    results_.done = schema_errors == 0 && assessed;
-    results_.valid = assessed && instance_errors == 0;
+    results.done = schema_errors == 0 && assessed;
+    results.valid = assessed && instance_errors == 0;
   } else if (qname == kErrorElement) {
-    in_error_ = true;
-    entry_ = LValidateResultEntry{NumberAttribute(attributes, u"line", 0),
-                                  NumberAttribute(attributes, u"char", 0),
-                                  kErrorType,
-                                  {},
-                                  {}};
+    in_error = true;
+    entry = LValidateResultEntry{NumberAttribute(attributes, u"line", 0),
+                                 NumberAttribute(attributes, u"char", 0),
+                                 kErrorType,
+                                 {},
+                                 {}};
   }
 }
 
 void LXSVSAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
   // Only the first piece of an error's text is its description.
-  if (!in_error_ || !text_.empty()) {
+  if (!in_error || !text.empty()) {
     return;
   }
   std::u16string_view piece(chars, length);
@@ -63,7 +63,7 @@ void LXSVSAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_
   while (piece.starts_with(u' ')) {
     piece.remove_prefix(1);
   }
-  text_ = piece;
+  text = piece;
 }
 
 void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
@@ -71,13 +71,13 @@ void LXSVSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
   if (qname != kErrorElement) {
     return;
   }
-  in_error_ = false;
-  if (entry_) {
-    entry_->description = std::move(text_);
-    results_.entries.push_back(std::move(*entry_));
-    entry_.reset();
+  in_error = false;
+  if (entry) {
+    entry->description = std::move(text);
+    results.entries.push_back(std::move(*entry));
+    entry.reset();
   }
-  text_.clear();
+  text.clear();
 }
 
 void ReadXSVLog(const std::u16string& log_path, LValidateResults& results) {

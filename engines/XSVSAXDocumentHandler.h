@@ -22,11 +22,11 @@ public:
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
 
 private:
-  LValidateResults& results_;
-  bool in_error_ = false;
+  LValidateResults& results;
+  bool in_error = false;
   // The entry of the open "invalid" element.
-  std::optional<LValidateResultEntry> entry_;
-  std::u16string text_;
+  std::optional<LValidateResultEntry> entry;
+  std::u16string text;
 };
 
 // Reads the XSV log at `log_path` into the results. A missing or broken log leaves what was read

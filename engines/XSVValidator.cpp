@@ -20,7 +20,7 @@ constexpr std::u16string_view kLogSuffix = u"_xsvlog.xml";
 } // namespace
 
 LXSVValidator::LXSVValidator(std::u16string log_folder, std::u16string xsv_folder)
-    : log_folder_(std::move(log_folder)), xsv_folder_(std::move(xsv_folder)) {}
+    : log_folder(std::move(log_folder)), xsv_folder(std::move(xsv_folder)) {}
 
 std::u16string LXSVValidator::LogPath(const std::u16string& path) {
   std::u16string base = FileNameOf(path);
@@ -28,10 +28,10 @@ std::u16string LXSVValidator::LogPath(const std::u16string& path) {
   if (dot != std::u16string::npos) {
     base.resize(dot);
   }
-  if (!log_folder_.ends_with(u'/')) {
-    log_folder_ += u'/';
+  if (!log_folder.ends_with(u'/')) {
+    log_folder += u'/';
   }
-  return log_folder_ + base + std::u16string(kLogSuffix);
+  return log_folder + base + std::u16string(kLogSuffix);
 }
 
 std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidationItem& item) {
@@ -47,7 +47,7 @@ std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidationItem&
   const std::u16string options = u"-o " + QuoteArgument(log_path) + u" ";
   // XSV reads a relative address against the root, so the document is given as a file: URI of
   // its completed path.
-  const LProcessResult run = RunProcess(QuoteArgument(xsv_folder_ + std::u16string(kProgram)) +
+  const LProcessResult run = RunProcess(QuoteArgument(xsv_folder + std::u16string(kProgram)) +
                                             u" " + options + FileUriOf(item.path),
                                         item.timeout);
   if (!run.finished) {

@@ -19,8 +19,8 @@ public:
 private:
   std::u16string LogPath(const std::u16string& path);
 
-  std::u16string log_folder_;
-  std::u16string xsv_folder_;
+  std::u16string log_folder;
+  std::u16string xsv_folder;
 };
 
 } // namespace zantor

@@ -47,35 +47,35 @@ constexpr std::string_view kRegistry =
 class LScratch {
 public:
   LScratch() {
-    root_ = fs::temp_directory_path() / ("zantor-fuzz-" + std::to_string(std::random_device{}()));
-    run_ = root_ / "run";
-    fs::create_directories(run_);
-    const fs::path registry = root_ / "user.reg";
+    root = fs::temp_directory_path() / ("zantor-fuzz-" + std::to_string(std::random_device{}()));
+    run = root / "run";
+    fs::create_directories(run);
+    const fs::path registry = root / "user.reg";
     std::ofstream(registry, std::ios::binary) << kRegistry;
     setenv("ZANTOR_REGISTRY", registry.c_str(), 1);
-    setenv("HOME", run_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (run_ / ".config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (run_ / ".local/share").c_str(), 1);
+    setenv("HOME", run.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (run / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (run / ".local/share").c_str(), 1);
     unsetenv("ZANTOR_AUTOMATION_JAR");
     unsetenv("ZANTOR_EXIT_ON_FAILURE");
   }
   ~LScratch() {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::remove_all(root, ignored);
   }
   LScratch(const LScratch&) = delete;
   LScratch& operator=(const LScratch&) = delete;
 
   void Empty() const {
-    for (const auto& entry : fs::directory_iterator(run_)) {
+    for (const auto& entry : fs::directory_iterator(run)) {
       fs::remove_all(entry.path());
     }
   }
-  const fs::path& RunFolder() const { return run_; }
+  const fs::path& RunFolder() const { return run; }
 
 private:
-  fs::path root_;
-  fs::path run_;
+  fs::path root;
+  fs::path run;
 };
 
 bool IsPlainName(std::string_view name) {
@@ -111,15 +111,15 @@ bool StaysInside(std::u16string_view path) {
 // writes its corpus relative to the folder it was started in.
 class LCurrentFolder {
 public:
-  explicit LCurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+  explicit LCurrentFolder(const fs::path& folder) : previous(fs::current_path()) {
     fs::current_path(folder);
   }
-  ~LCurrentFolder() { fs::current_path(previous_); }
+  ~LCurrentFolder() { fs::current_path(previous); }
   LCurrentFolder(const LCurrentFolder&) = delete;
   LCurrentFolder& operator=(const LCurrentFolder&) = delete;
 
 private:
-  fs::path previous_;
+  fs::path previous;
 };
 
 // The batch's settings read as the batch mode reads them: whether its run stays in the folder
@@ -138,7 +138,8 @@ bool BatchStaysInside(const std::string& settings_path) {
       return false;
     }
     if (const zantor::LValidationBatchUnit* validation_unit = unit->AsValidationUnit()) {
-      const std::u16string_view engine = zantor::ValidatorKindName(validation_unit->GetValidatorKind());
+      const std::u16string_view engine =
+          zantor::ValidatorKindName(validation_unit->GetValidatorKind());
       if (engine == u"Saxon" || engine == u"XSV") {
         return false;
       }

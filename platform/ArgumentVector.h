@@ -14,20 +14,20 @@ class LArgumentVector {
 public:
   explicit LArgumentVector(const std::vector<std::u16string>& arguments) {
     for (const auto& argument : arguments) {
-      narrow_.push_back(ToPathBytes(argument));
+      narrow.push_back(ToPathBytes(argument));
     }
-    for (auto& argument : narrow_) {
-      pointers_.push_back(argument.data());
+    for (auto& argument : narrow) {
+      pointers.push_back(argument.data());
     }
-    pointers_.push_back(nullptr);
+    pointers.push_back(nullptr);
   }
 
-  char* const* Data() const { return pointers_.data(); }
-  const char* Program() const { return pointers_.front(); }
+  char* const* Data() const { return pointers.data(); }
+  const char* Program() const { return pointers.front(); }
 
 private:
-  std::vector<std::string> narrow_;
-  std::vector<char*> pointers_;
+  std::vector<std::string> narrow;
+  std::vector<char*> pointers;
 };
 
 } // namespace zantor

@@ -47,27 +47,27 @@ int OpenPipe(LFileDescriptor& read_end, LFileDescriptor& write_end) {
 class LSpawnSetup {
 public:
   LSpawnSetup()
-      : prepared_actions_(::posix_spawn_file_actions_init(&actions) == 0),
-        prepared_attributes_(::posix_spawnattr_init(&attributes) == 0) {}
+      : prepared_actions(::posix_spawn_file_actions_init(&actions) == 0),
+        prepared_attributes(::posix_spawnattr_init(&attributes) == 0) {}
   ~LSpawnSetup() {
-    if (prepared_actions_) {
+    if (prepared_actions) {
       ::posix_spawn_file_actions_destroy(&actions);
     }
-    if (prepared_attributes_) {
+    if (prepared_attributes) {
       ::posix_spawnattr_destroy(&attributes);
     }
   }
   LSpawnSetup(const LSpawnSetup&) = delete;
   LSpawnSetup& operator=(const LSpawnSetup&) = delete;
 
-  bool Prepared() const { return prepared_actions_ && prepared_attributes_; }
+  bool Prepared() const { return prepared_actions && prepared_attributes; }
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
 
 private:
-  bool prepared_actions_;
-  bool prepared_attributes_;
+  bool prepared_actions;
+  bool prepared_attributes;
 };
 
 // Starts the child with `input` as its standard input (/dev/null when not open) and `output` as
@@ -177,70 +177,70 @@ std::unique_ptr<LChildProcess> LChildProcess::Start(const std::vector<std::u16st
 
 LChildProcess::LChildProcess(int process_id, LKind kind, LFileDescriptor input,
                              LFileDescriptor output)
-    : process_id_(process_id), kind_(kind), input_(std::move(input)), output_(std::move(output)),
-      end_(static_cast<int>(::syscall(SYS_pidfd_open, process_id, 0))) {}
+    : process_id(process_id), kind(kind), input(std::move(input)), output(std::move(output)),
+      end(static_cast<int>(::syscall(SYS_pidfd_open, process_id, 0))) {}
 
 LChildProcess::~LChildProcess() {
   End();
 }
 
 bool LChildProcess::Write(std::string_view bytes) {
-  return input_.IsOpen() && WriteWithoutSigpipe(input_.Get(), bytes);
+  return input.IsOpen() && WriteWithoutSigpipe(input.Get(), bytes);
 }
 
 void LChildProcess::Wait(std::chrono::milliseconds timeout) {
   int wait_ms =
       timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), INT_MAX));
-  const bool watch_end = end_.IsOpen() && !ended_;
-  if (!watch_end && !ended_ && (wait_ms < 0 || wait_ms > kEndCheck.count())) {
+  const bool watch_end = end.IsOpen() && !ended;
+  if (!watch_end && !ended && (wait_ms < 0 || wait_ms > kEndCheck.count())) {
     wait_ms = static_cast<int>(kEndCheck.count());
   }
-  pollfd watched[2] = {{output_.IsOpen() ? output_.Get() : -1, POLLIN, 0},
-                       {watch_end ? end_.Get() : -1, POLLIN, 0}};
+  pollfd watched[2] = {{output.IsOpen() ? output.Get() : -1, POLLIN, 0},
+                       {watch_end ? end.Get() : -1, POLLIN, 0}};
   // An interrupted wait ends early; the caller looks again.
   ::poll(watched, 2, wait_ms);
 }
 
-bool LChildProcess::ReadOutput(std::string& output, std::size_t limit, bool& cut) {
+bool LChildProcess::ReadOutput(std::string& collected, std::size_t limit, bool& cut) {
   char buffer[65536];
-  while (output_.IsOpen()) {
-    const ssize_t count = ::read(output_.Get(), buffer, sizeof buffer);
+  while (output.IsOpen()) {
+    const ssize_t count = ::read(output.Get(), buffer, sizeof buffer);
     if (count > 0) {
-      const std::size_t room = limit - std::min(limit, output.size());
+      const std::size_t room = limit - std::min(limit, collected.size());
       const auto kept = std::min(room, static_cast<std::size_t>(count));
-      output.append(buffer, kept);
+      collected.append(buffer, kept);
       cut = cut || kept < static_cast<std::size_t>(count);
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       return true;
     } else {
-      output_.Reset();
+      output.Reset();
     }
   }
   return false;
 }
 
 bool LChildProcess::HasEnded() {
-  while (!ended_ && process_id_ > 0) {
+  while (!ended && process_id > 0) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(process_id_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+    if (::waitid(P_PID, static_cast<id_t>(process_id), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
       if (info.si_pid == 0) {
         return false;
       }
-      ended_ = true;
-      exit_code_ = info.si_code == CLD_EXITED ? info.si_status : -1;
+      ended = true;
+      exit_code = info.si_code == CLD_EXITED ? info.si_status : -1;
     } else if (errno != EINTR) {
       // Reaped elsewhere (SIGCHLD ignored): the child is gone, how it ended is unknown.
-      ended_ = gone_ = true;
+      ended = gone = true;
     }
   }
   return true;
 }
 
 void LChildProcess::EndGently(std::chrono::milliseconds grace) {
-  input_.Reset();
-  output_.Reset();
+  input.Reset();
+  output.Reset();
   const auto deadline = std::chrono::steady_clock::now() + grace;
   while (!HasEnded()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -254,27 +254,27 @@ void LChildProcess::EndGently(std::chrono::milliseconds grace) {
 }
 
 void LChildProcess::End() {
-  input_.Reset();
-  if (process_id_ <= 0) {
+  input.Reset();
+  if (process_id <= 0) {
     return;
   }
-  if (!gone_) {
+  if (!gone) {
     // First what hangs below the child, before its end hands that to another parent; then its
     // process group (with what was handed away earlier) while the child's id is still its own:
     // until it is reaped, it names no other process. The child itself too, should it have left
     // its group.
-    KillProcessesBelow(process_id_);
-    ::kill(-process_id_, SIGKILL);
-    ::kill(process_id_, SIGKILL);
-    while (::waitpid(process_id_, nullptr, 0) < 0 && errno == EINTR) {
+    KillProcessesBelow(process_id);
+    ::kill(-process_id, SIGKILL);
+    ::kill(process_id, SIGKILL);
+    while (::waitpid(process_id, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  if (kind_ == LKind::kServer) {
-    StopKeepingChild(process_id_);
+  if (kind == LKind::kServer) {
+    StopKeepingChild(process_id);
   }
-  process_id_ = -1;
-  ended_ = true;
-  end_.Reset();
+  process_id = -1;
+  ended = true;
+  end.Reset();
   // What it started elsewhere: in sessions of their own, or adopted by this program when their
   // parent ended.
   EndLeftoverDescendants();

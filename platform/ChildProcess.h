@@ -46,13 +46,13 @@ public:
   // Appends what waits in the child's output to `output`, which keeps at most `limit` bytes;
   // what lies beyond is read and dropped, and `cut` set, so the child never stalls. False once
   // the output has ended: no program holds it open any more.
-  bool ReadOutput(std::string& output, std::size_t limit, bool& cut);
+  bool ReadOutput(std::string& collected, std::size_t limit, bool& cut);
   // Whether the child has ended. It is not reaped yet: its process id, and so its process group,
   // stay its own until End.
   bool HasEnded();
   // The exit code of a child that ended by exiting; -1 for one that was killed, has not ended,
   // or ended unseen.
-  int ExitCode() const { return exit_code_; }
+  int ExitCode() const { return exit_code; }
   // Closes the child's input (a server ends at the end of its input) and gives it `grace` to
   // end before it is ended by force.
   void EndGently(std::chrono::milliseconds grace);
@@ -64,16 +64,16 @@ public:
 private:
   LChildProcess(int process_id, LKind kind, LFileDescriptor input, LFileDescriptor output);
 
-  int process_id_;
-  LKind kind_;
-  LFileDescriptor input_;
-  LFileDescriptor output_;
+  int process_id;
+  LKind kind;
+  LFileDescriptor input;
+  LFileDescriptor output;
   // The child's end as a pollable descriptor; not open on kernels without one.
-  LFileDescriptor end_;
-  bool ended_ = false;
+  LFileDescriptor end;
+  bool ended = false;
   // Reaped by someone else (SIGCHLD ignored): its process id may already name another process.
-  bool gone_ = false;
-  int exit_code_ = -1;
+  bool gone = false;
+  int exit_code = -1;
 };
 
 } // namespace zantor

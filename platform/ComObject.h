@@ -13,9 +13,9 @@ public:
   LComObject(const LComObject&) = delete;
   LComObject& operator=(const LComObject&) = delete;
 
-  void AddRef() { ++reference_count_; }
+  void AddRef() { ++reference_count; }
   void Release() {
-    if (--reference_count_ == 0) {
+    if (--reference_count == 0) {
       delete this;
     }
   }
@@ -24,43 +24,43 @@ protected:
   LComObject() = default;
 
 private:
-  unsigned reference_count_ = 0;
+  unsigned reference_count = 0;
 };
 
 template <class T> class LComRef {
 public:
   LComRef() = default;
   LComRef(std::nullptr_t) {}
-  explicit LComRef(T* object) : object_(object) { Take(); }
-  LComRef(const LComRef& other) : object_(other.object_) { Take(); }
-  LComRef(LComRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  template <class U> LComRef(const LComRef<U>& other) : object_(other.Get()) { Take(); }
+  explicit LComRef(T* object) : object(object) { Take(); }
+  LComRef(const LComRef& other) : object(other.object) { Take(); }
+  LComRef(LComRef&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
+  template <class U> LComRef(const LComRef<U>& other) : object(other.Get()) { Take(); }
   ~LComRef() { Reset(); }
 
   LComRef& operator=(LComRef other) noexcept {
-    std::swap(object_, other.object_);
+    std::swap(object, other.object);
     return *this;
   }
 
   void Reset() {
-    if (object_ != nullptr) {
-      std::exchange(object_, nullptr)->Release();
+    if (object != nullptr) {
+      std::exchange(object, nullptr)->Release();
     }
   }
 
-  T* Get() const { return object_; }
-  T* operator->() const { return object_; }
-  T& operator*() const { return *object_; }
-  explicit operator bool() const { return object_ != nullptr; }
+  T* Get() const { return object; }
+  T* operator->() const { return object; }
+  T& operator*() const { return *object; }
+  explicit operator bool() const { return object != nullptr; }
 
 private:
   void Take() {
-    if (object_ != nullptr) {
-      object_->AddRef();
+    if (object != nullptr) {
+      object->AddRef();
     }
   }
 
-  T* object_ = nullptr;
+  T* object = nullptr;
 };
 
 template <class T, class... Args> LComRef<T> MakeComObject(Args&&... args) {

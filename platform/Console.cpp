@@ -44,14 +44,14 @@ bool InitialiseConsole() {
 }
 
 LConsoleStreams::LConsoleStreams(std::ostream& out, std::ostream& error)
-    : previous_out_(out_stream), previous_error_(error_stream) {
+    : previous_out(out_stream), previous_error(error_stream) {
   out_stream = &out;
   error_stream = &error;
 }
 
 LConsoleStreams::~LConsoleStreams() {
-  out_stream = previous_out_;
-  error_stream = previous_error_;
+  out_stream = previous_out;
+  error_stream = previous_error;
 }
 
 void WriteOut(std::u16string_view text) {

@@ -25,8 +25,8 @@ public:
   LConsoleStreams& operator=(const LConsoleStreams&) = delete;
 
 private:
-  std::ostream* previous_out_;
-  std::ostream* previous_error_;
+  std::ostream* previous_out;
+  std::ostream* previous_error;
 };
 
 void WriteOut(std::u16string_view text);

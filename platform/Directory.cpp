@@ -108,21 +108,21 @@ struct LDirectoryReader::Handle {
 };
 
 LDirectoryReader::LDirectoryReader(std::u16string_view folder)
-    : handle_(std::make_unique<Handle>()), path_(ToPathBytes(folder)) {
-  handle_->directory = ::opendir(path_.c_str());
+    : handle(std::make_unique<Handle>()), path(ToPathBytes(folder)) {
+  handle->directory = ::opendir(path.c_str());
 }
 
 LDirectoryReader::~LDirectoryReader() {
-  if (handle_->directory != nullptr) {
-    ::closedir(handle_->directory);
+  if (handle->directory != nullptr) {
+    ::closedir(handle->directory);
   }
 }
 
 bool LDirectoryReader::Next(LDirectoryEntry& entry) {
-  if (handle_->directory == nullptr) {
+  if (handle->directory == nullptr) {
     return false;
   }
-  while (const dirent* found = ::readdir(handle_->directory)) {
+  while (const dirent* found = ::readdir(handle->directory)) {
     const std::string_view name = found->d_name;
     if (name == "." || name == "..") {
       continue;
@@ -137,7 +137,7 @@ bool LDirectoryReader::Next(LDirectoryEntry& entry) {
     } else {
       // Links and file systems that do not report the type: ask for what the entry names.
       struct stat info {};
-      const std::string full = path_ + "/" + std::string(name);
+      const std::string full = path + "/" + std::string(name);
       entry.kind =
           ::stat(full.c_str(), &info) == 0 ? KindOf(full, info.st_mode) : LEntryKind::kOther;
     }

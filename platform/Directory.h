@@ -66,8 +66,8 @@ public:
 
 private:
   struct Handle;
-  std::unique_ptr<Handle> handle_;
-  std::string path_;
+  std::unique_ptr<Handle> handle;
+  std::string path;
 };
 
 } // namespace zantor

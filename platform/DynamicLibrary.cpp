@@ -54,11 +54,11 @@ std::unique_ptr<LDynamicLibrary> LDynamicLibrary::Load(std::u16string_view path,
 }
 
 LDynamicLibrary::~LDynamicLibrary() {
-  ::dlclose(handle_);
+  ::dlclose(handle);
 }
 
 void* LDynamicLibrary::FindExport(const char* name) const {
-  return ::dlsym(handle_, name);
+  return ::dlsym(handle, name);
 }
 
 } // namespace zantor

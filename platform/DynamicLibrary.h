@@ -25,8 +25,8 @@ public:
   void* FindExport(const char* name) const;
 
 private:
-  explicit LDynamicLibrary(void* handle) : handle_(handle) {}
-  void* handle_;
+  explicit LDynamicLibrary(void* handle) : handle(handle) {}
+  void* handle;
 };
 
 } // namespace zantor

@@ -5,10 +5,10 @@
 namespace zantor {
 
 void LFileDescriptor::Reset(int replacement) {
-  if (descriptor_ >= 0) {
-    ::close(descriptor_);
+  if (descriptor >= 0) {
+    ::close(descriptor);
   }
-  descriptor_ = replacement;
+  descriptor = replacement;
 }
 
 bool LFileDescriptor::Close() {

@@ -8,25 +8,25 @@ namespace zantor {
 class LFileDescriptor {
 public:
   LFileDescriptor() = default;
-  explicit LFileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  explicit LFileDescriptor(int descriptor) : descriptor(descriptor) {}
   ~LFileDescriptor() { Reset(); }
-  LFileDescriptor(LFileDescriptor&& other) noexcept : descriptor_(other.Release()) {}
+  LFileDescriptor(LFileDescriptor&& other) noexcept : descriptor(other.Release()) {}
   LFileDescriptor& operator=(LFileDescriptor&& other) noexcept {
     Reset(other.Release());
     return *this;
   }
 
-  int Get() const { return descriptor_; }
-  bool IsOpen() const { return descriptor_ >= 0; }
+  int Get() const { return descriptor; }
+  bool IsOpen() const { return descriptor >= 0; }
   // Closes the descriptor held (if any) and holds `replacement` instead.
   void Reset(int replacement = -1);
   // Hands the descriptor over; nothing is held afterwards.
-  int Release() { return std::exchange(descriptor_, -1); }
+  int Release() { return std::exchange(descriptor, -1); }
   // Closes now, so that the caller learns about a failing close (deferred write errors).
   bool Close();
 
 private:
-  int descriptor_ = -1;
+  int descriptor = -1;
 };
 
 } // namespace zantor

@@ -301,7 +301,7 @@ LFileWrite WriteFileAtomically(std::u16string_view path, LPieces pieces, LDurabi
   if (replacement.error == 0) {
     if (held != nullptr) {
       // The old content's lock ends with its descriptor; the new content is already held.
-      held->held_ = std::move(replacement.file);
+      held->held = std::move(replacement.file);
     }
     return {true, false, {}};
   }
@@ -310,7 +310,7 @@ LFileWrite WriteFileAtomically(std::u16string_view path, LPieces pieces, LDurabi
   }
   LFileWrite in_place = WriteInPlace(target, pieces, durability, Reason(replacement.error));
   if (held != nullptr && in_place.written) {
-    held->in_place_reason_ = in_place.reason;
+    held->in_place_reason = in_place.reason;
   }
   return in_place;
 }
@@ -427,7 +427,7 @@ std::unique_ptr<LFileLock> LFileLock::Take(std::u16string_view path, std::string
 }
 
 LFileLock::LFileLock(std::string target, LFileDescriptor held)
-    : target_(std::move(target)), held_(std::move(held)) {
+    : target(std::move(target)), held(std::move(held)) {
   HeldFiles().push_back(this);
 }
 
@@ -439,12 +439,12 @@ bool LFileLock::CheckWritable(std::u16string& reason) {
   // A file that is a mount point of its own (a bind mount, as containers use) cannot be replaced
   // by a rename; nor can one whose folder cannot be written to.
   struct statx mount {};
-  if (::statx(AT_FDCWD, target_.c_str(), 0, STATX_BASIC_STATS, &mount) == 0 &&
+  if (::statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS, &mount) == 0 &&
       (mount.stx_attributes_mask & mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
-    in_place_reason_ = Reason(EBUSY);
+    in_place_reason = Reason(EBUSY);
   } else {
     LNewFile probe;
-    const int error = MakeNewFileBeside(target_, probe);
+    const int error = MakeNewFileBeside(target, probe);
     if (!probe.name.empty()) {
       ::unlink(probe.name.c_str());
     }
@@ -453,11 +453,11 @@ bool LFileLock::CheckWritable(std::u16string& reason) {
       return false;
     }
     if (error != 0) {
-      in_place_reason_ = Reason(error);
+      in_place_reason = Reason(error);
     }
   }
   if (WritesInPlace() &&
-      !LFileDescriptor(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).IsOpen()) {
+      !LFileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).IsOpen()) {
     reason = Reason(errno);
     return false;
   }
@@ -471,7 +471,7 @@ LFileLock* LFileLock::HeldFor(const std::string& target) {
   }
   for (LFileLock* lock : HeldFiles()) {
     struct stat held {};
-    if (::fstat(lock->held_.Get(), &held) == 0 && SameFile(held, info)) {
+    if (::fstat(lock->held.Get(), &held) == 0 && SameFile(held, info)) {
       return lock;
     }
   }

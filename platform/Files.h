@@ -81,8 +81,8 @@ public:
   LFileLock& operator=(const LFileLock&) = delete;
 
   // The file cannot be replaced by a rename and is written in place; the reason says why.
-  bool WritesInPlace() const { return !in_place_reason_.empty(); }
-  const std::u16string& InPlaceReason() const { return in_place_reason_; }
+  bool WritesInPlace() const { return !in_place_reason.empty(); }
+  const std::u16string& InPlaceReason() const { return in_place_reason; }
 
 private:
   friend LFileWrite WriteFileAtomically(std::u16string_view, LPieces, LDurability);
@@ -93,9 +93,9 @@ private:
   // there is none.
   static LFileLock* HeldFor(const std::string& target);
 
-  std::string target_;
-  LFileDescriptor held_;
-  std::u16string in_place_reason_;
+  std::string target;
+  LFileDescriptor held;
+  std::u16string in_place_reason;
 };
 
 // Creates the folder when it does not exist; true when it exists afterwards.

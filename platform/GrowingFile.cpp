@@ -47,56 +47,56 @@ std::uint64_t SizeOf(LPieces pieces) {
 
 } // namespace
 
-LFileWrite LGrowingFile::Write(LPieces content, std::string_view end) {
+LFileWrite LGrowingFile::Write(LPieces content, std::string_view new_end) {
   const LDeferStop written_whole;
   LFileWrite write;
-  if (written_ && WriteOverEnd(content, end, write)) {
+  if (written && WriteOverEnd(content, new_end, write)) {
     return write;
   }
   std::vector<std::string_view> pieces(content.begin(), content.end());
-  pieces.push_back(end);
-  write = WriteFileAtomically(path_, pieces, LDurability::kSurvivesProcessCrash);
+  pieces.push_back(new_end);
+  write = WriteFileAtomically(path, pieces, LDurability::kSurvivesProcessCrash);
   struct stat info {};
-  written_ = write.written && ::stat(ToPathBytes(path_).c_str(), &info) == 0;
-  if (written_) {
-    written_content_ = SizeOf(content);
-    end_ = end;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+  written = write.written && ::stat(ToPathBytes(path).c_str(), &info) == 0;
+  if (written) {
+    written_content = SizeOf(content);
+    end = new_end;
+    device = info.st_dev;
+    inode = info.st_ino;
   }
   return write;
 }
 
-bool LGrowingFile::WriteOverEnd(LPieces content, std::string_view end, LFileWrite& write) {
+bool LGrowingFile::WriteOverEnd(LPieces content, std::string_view new_end, LFileWrite& write) {
   // Not blocking while opening: a pipe put in the file's place would wait for a reader.
-  LFileDescriptor file(::open(ToPathBytes(path_).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.IsOpen() || !Unchanged(file.Get()) || SizeOf(content) < written_content_) {
+  LFileDescriptor file(::open(ToPathBytes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.IsOpen() || !Unchanged(file.Get()) || SizeOf(content) < written_content) {
     return false;
   }
   std::string added;
   std::uint64_t offset = 0;
   for (const std::string_view piece : content) {
-    if (offset + piece.size() > written_content_) {
-      added.append(piece.substr(written_content_ > offset ? written_content_ - offset : 0));
+    if (offset + piece.size() > written_content) {
+      added.append(piece.substr(written_content > offset ? written_content - offset : 0));
     }
     offset += piece.size();
   }
-  added.append(end);
-  if (!WriteEnd(file.Get(), added, written_content_)) {
+  added.append(new_end);
+  if (!WriteEnd(file.Get(), added, written_content)) {
     const int error = errno;
     // Whatever part of the new bytes got written goes again; a file that cannot even take its
     // old end back is replaced whole the next time.
-    written_ = WriteEnd(file.Get(), end_, written_content_);
+    written = WriteEnd(file.Get(), end, written_content);
     write = {false, false, FromUtf8(std::strerror(error))};
     return true;
   }
   if (!file.Close()) {
-    written_ = false;
+    written = false;
     write = {false, false, FromUtf8(std::strerror(errno))};
     return true;
   }
-  written_content_ = offset;
-  end_ = end;
+  written_content = offset;
+  end = new_end;
   write = {true, false, {}};
   return true;
 }
@@ -104,9 +104,9 @@ bool LGrowingFile::WriteOverEnd(LPieces content, std::string_view end, LFileWrit
 bool LGrowingFile::Unchanged(int descriptor) const {
   struct stat info {};
   return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
-         static_cast<std::uint64_t>(info.st_dev) == device_ &&
-         static_cast<std::uint64_t>(info.st_ino) == inode_ &&
-         static_cast<std::uint64_t>(info.st_size) == written_content_ + end_.size();
+         static_cast<std::uint64_t>(info.st_dev) == device &&
+         static_cast<std::uint64_t>(info.st_ino) == inode &&
+         static_cast<std::uint64_t>(info.st_size) == written_content + end.size();
 }
 
 } // namespace zantor

@@ -21,26 +21,26 @@ namespace zantor {
 // last write is replaced whole again.
 class LGrowingFile {
 public:
-  explicit LGrowingFile(std::u16string path) : path_(std::move(path)) {}
+  explicit LGrowingFile(std::u16string path) : path(std::move(path)) {}
 
   // `content`: everything the file holds before its end; it only grows from write to write,
-  // and what earlier writes wrote of it is not read again. `end`: what follows it this time.
-  LFileWrite Write(LPieces content, std::string_view end);
+  // and what earlier writes wrote of it is not read again. `new_end`: what follows it this time.
+  LFileWrite Write(LPieces content, std::string_view new_end);
 
 private:
-  // Writes the content past `written_` and the new end over the old end; false when the file
+  // Writes the content past `written` and the new end over the old end; false when the file
   // is no longer the one written last, with nothing written.
-  bool WriteOverEnd(LPieces content, std::string_view end, LFileWrite& write);
+  bool WriteOverEnd(LPieces content, std::string_view new_end, LFileWrite& write);
   // The file as the last write left it: its identity and size.
   bool Unchanged(int descriptor) const;
 
-  std::u16string path_;
-  bool written_ = false;
+  std::u16string path;
+  bool written = false;
   // Of `content`, the bytes the file holds; then the end that follows them.
-  std::uint64_t written_content_ = 0;
-  std::string end_;
-  std::uint64_t device_ = 0;
-  std::uint64_t inode_ = 0;
+  std::uint64_t written_content = 0;
+  std::string end;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 } // namespace zantor

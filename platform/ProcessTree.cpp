@@ -245,6 +245,6 @@ void EndDescendantsWhenStopped() {
   std::thread([signals] { StopOnSignal(signals); }).detach();
 }
 
-LDeferStop::LDeferStop() : lock_(StopMutex()) {}
+LDeferStop::LDeferStop() : lock(StopMutex()) {}
 
 } // namespace zantor

@@ -42,7 +42,7 @@ public:
   LDeferStop();
 
 private:
-  std::unique_lock<std::recursive_mutex> lock_;
+  std::unique_lock<std::recursive_mutex> lock;
 };
 
 } // namespace zantor

@@ -164,7 +164,7 @@ bool ParseData(std::u16string_view text, bool regedit4, LRegistryValue& value) {
 
 class LRegistryFile::LKey : public LRegistryKey {
 public:
-  LKey(const LRegistryFile& file, std::u16string path) : file_(file), path_(std::move(path)) {}
+  LKey(const LRegistryFile& file, std::u16string path) : file(file), path(std::move(path)) {}
 
   bool QueryValueSize(std::u16string_view name, std::uint32_t& size) const override {
     const LRegistryValue* value = Find(name);
@@ -192,26 +192,26 @@ public:
   }
 
   std::unique_ptr<LRegistryKey> OpenSubKey(std::u16string_view subkey) const override {
-    std::u16string full = path_;
+    std::u16string full = path;
     if (!full.empty() && !subkey.empty()) {
       full += u'\\';
     }
     full += subkey;
-    return file_.OpenKey(full);
+    return file.OpenKey(full);
   }
 
 private:
   const LRegistryValue* Find(std::u16string_view name) const {
-    const auto key = file_.keys.find(path_);
-    if (key == file_.keys.end()) {
+    const auto key = file.keys.find(path);
+    if (key == file.keys.end()) {
       return nullptr;
     }
     const auto value = key->second.find(ToUpperAscii(name));
     return value == key->second.end() ? nullptr : &value->second;
   }
 
-  const LRegistryFile& file_;
-  std::u16string path_;
+  const LRegistryFile& file;
+  std::u16string path;
 };
 
 std::unique_ptr<LRegistryKey> LRegistryFile::OpenKey(std::u16string_view path) const {

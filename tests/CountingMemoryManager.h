@@ -33,28 +33,28 @@ public:
   // Counts from zero again; the `n`th allocation from now fails (1: the next one), none when `n`
   // is 0. Only that one fails: memory is there again afterwards, as after a huge request.
   void FailAllocation(std::size_t n) {
-    count_ = 0;
-    fail_at_ = n;
-    failed_ = false;
+    count = 0;
+    fail_at = n;
+    failed = false;
   }
   // From now on an allocation fails when the memory in use would grow more than `bytes` above
   // what it is now; 0 lifts the limit.
-  void LimitMemory(std::size_t bytes) { limit_ = bytes == 0 ? 0 : in_use_ + bytes; }
+  void LimitMemory(std::size_t bytes) { limit = bytes == 0 ? 0 : in_use + bytes; }
   // The allocations since the last FailAllocation.
-  std::size_t Count() const { return count_; }
+  std::size_t Count() const { return count; }
   // Whether an allocation was refused since the last FailAllocation.
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failed; }
 
   void* allocate(XMLSize_t size) override {
-    ++count_;
-    if (count_ == fail_at_ || (limit_ != 0 && in_use_ + size > limit_)) {
-      failed_ = true;
+    ++count;
+    if (count == fail_at || (limit != 0 && in_use + size > limit)) {
+      failed = true;
       throw xercesc::OutOfMemoryException();
     }
     // Each block starts with its size, so that its release lowers the memory in use.
-    auto* block = static_cast<std::max_align_t*>(exception_manager_.allocate(kHeader + size));
+    auto* block = static_cast<std::max_align_t*>(exception_manager.allocate(kHeader + size));
     *reinterpret_cast<std::size_t*>(block) = size;
-    in_use_ += size;
+    in_use += size;
     return block + 1;
   }
   void deallocate(void* p) override {
@@ -62,12 +62,12 @@ public:
       return;
     }
     auto* block = static_cast<std::max_align_t*>(p) - 1;
-    in_use_ -= *reinterpret_cast<std::size_t*>(block);
-    exception_manager_.deallocate(block);
+    in_use -= *reinterpret_cast<std::size_t*>(block);
+    exception_manager.deallocate(block);
   }
   // An exception's memory is never refused, as with Xerces-C's own manager: the failure under
   // test is the one asked for, not a second one while it is reported.
-  xercesc::MemoryManager* getExceptionMemoryManager() override { return &exception_manager_; }
+  xercesc::MemoryManager* getExceptionMemoryManager() override { return &exception_manager; }
 
 private:
   class LPlainMemoryManager : public xercesc::MemoryManager {
@@ -85,12 +85,12 @@ private:
 
   static constexpr std::size_t kHeader = sizeof(std::max_align_t);
 
-  LPlainMemoryManager exception_manager_;
-  std::size_t count_ = 0;
-  std::size_t fail_at_ = 0;
-  std::size_t in_use_ = 0;
-  std::size_t limit_ = 0;
-  bool failed_ = false;
+  LPlainMemoryManager exception_manager;
+  std::size_t count = 0;
+  std::size_t fail_at = 0;
+  std::size_t in_use = 0;
+  std::size_t limit = 0;
+  bool failed = false;
 };
 
 // Xerces-C is not exception-safe when one of its own allocations fails: the parts of a parser,

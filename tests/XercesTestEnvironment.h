@@ -27,15 +27,15 @@ public:
   void SetUp() override {
     xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr,
                                           &TestMemoryManager());
-    platform_ = std::make_unique<LXercesPlatform>();
+    platform = std::make_unique<LXercesPlatform>();
   }
   void TearDown() override {
-    platform_.reset();
+    platform.reset();
     xercesc::XMLPlatformUtils::Terminate();
   }
 
 private:
-  std::unique_ptr<LXercesPlatform> platform_;
+  std::unique_ptr<LXercesPlatform> platform;
 };
 
 inline ::testing::Environment* const kXercesEnvironment =

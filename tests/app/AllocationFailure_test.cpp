@@ -34,8 +34,8 @@ std::string ReadFile(const fs::path& path) {
 class AllocationFailureRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("zantor-memory-" + std::to_string(std::random_device()()));
-    fs::create_directories(root_ / "docs");
+    root = fs::temp_directory_path() / ("zantor-memory-" + std::to_string(std::random_device()()));
+    fs::create_directories(root / "docs");
     Write("n.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
                    "<xs:element name=\"n\" type=\"xs:int\"/></xs:schema>");
     const std::string document = "<n xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -54,15 +54,15 @@ protected:
     TestMemoryManager().LimitMemory(0);
     unsetenv("ZANTOR_REGISTRY");
     unsetenv("XDG_DATA_HOME");
-    fs::remove_all(root_);
+    fs::remove_all(root);
   }
 
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+  std::string Path(const std::string& name) const { return (root / name).string(); }
   void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(root_ / name, std::ios::binary) << text;
+    std::ofstream(root / name, std::ios::binary) << text;
   }
 
-  fs::path root_;
+  fs::path root;
 };
 
 // The pre-scan of a document with a 2 MB attribute value needs a buffer of twice that.

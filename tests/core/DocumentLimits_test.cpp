@@ -47,15 +47,15 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 class DocumentLimitsTest : public ::testing::TestWithParam<HostileCase> {
 protected:
   void SetUp() override {
-    folder_ =
+    folder =
         fs::temp_directory_path() / ("zantor-limits-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder_);
-    std::ofstream(folder_ / "document.xml") << GetParam().document();
-    std::ofstream(folder_ / "good.xml") << "<a><b/></a>";
+    fs::create_directories(folder);
+    std::ofstream(folder / "document.xml") << GetParam().document();
+    std::ofstream(folder / "good.xml") << "<a><b/></a>";
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { fs::remove_all(folder); }
 
-  std::u16string Path(const char* name) const { return FromUtf8((folder_ / name).string()); }
+  std::u16string Path(const char* name) const { return FromUtf8((folder / name).string()); }
 
   // Parses the document and then a good one with the same parser: the limit is one fatal error
   // with its message, and the parser serves the next document as usual.
@@ -79,7 +79,7 @@ protected:
     EXPECT_TRUE(messages.empty());
   }
 
-  fs::path folder_;
+  fs::path folder;
 };
 
 TEST_P(DocumentLimitsTest, EndTheParseWithTheLimitsMessageInEveryKindOfParser) {

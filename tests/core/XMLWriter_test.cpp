@@ -114,7 +114,7 @@ std::pair<std::string, std::string> WrittenByWriter(const LNode& root) {
 
 class LRandomTree {
 public:
-  explicit LRandomTree(unsigned seed) : random_(seed) {}
+  explicit LRandomTree(unsigned seed) : random(seed) {}
 
   LNode Element(int depth) {
     LNode node;
@@ -124,7 +124,7 @@ public:
         node.attributes.emplace_back(name, Text());
       }
     }
-    const int children = depth >= 4 ? 0 : static_cast<int>(random_() % 4);
+    const int children = depth >= 4 ? 0 : static_cast<int>(random() % 4);
     for (int i = 0; i < children; ++i) {
       node.children.push_back(Child(depth));
     }
@@ -133,7 +133,7 @@ public:
 
 private:
   LNode Child(int depth) {
-    switch (random_() % 4) {
+    switch (random() % 4) {
     case 0:
       return {LNode::LKind::kText, {}, {}, Text(), {}};
     case 1: {
@@ -159,18 +159,18 @@ private:
                                                       u"\t", u"\r\n", u"          "};
     const auto& pieces = Chance(3) ? white : anything;
     std::u16string text;
-    for (int i = static_cast<int>(random_() % 6); i > 0; --i) {
-      text += pieces[random_() % pieces.size()];
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+      text += pieces[random() % pieces.size()];
     }
     return text;
   }
 
-  bool Chance(unsigned one_in) { return random_() % one_in == 0; }
+  bool Chance(unsigned one_in) { return random() % one_in == 0; }
   std::string Pick(std::initializer_list<const char*> names) {
-    return *(names.begin() + random_() % names.size());
+    return *(names.begin() + random() % names.size());
   }
 
-  std::mt19937 random_;
+  std::mt19937 random;
 };
 
 TEST(XMLWriter, WritesWhatXercesCsSerialiserWrites) {

@@ -19,39 +19,39 @@ struct LFakeServer {
 
 class LFakeValidator : public IAltovaXMLValidator {
 public:
-  explicit LFakeValidator(LFakeServer& server) : server_(server) {}
+  explicit LFakeValidator(LFakeServer& server) : server(server) {}
   LComStatus SetInputXMLFileName(std::u16string_view file) override {
-    path_ = file;
+    path = file;
     return kComOk;
   }
   LComStatus IsValid(std::int16_t& valid) override {
-    server_.validated.push_back(path_);
-    valid = server_.valid;
-    return server_.status;
+    server.validated.push_back(path);
+    valid = server.valid;
+    return server.status;
   }
   LComStatus GetLastErrorMessage(std::u16string& message) override {
-    message = server_.message;
+    message = server.message;
     return kComOk;
   }
 
 private:
-  LFakeServer& server_;
-  std::u16string path_;
+  LFakeServer& server;
+  std::u16string path;
 };
 
 class LFakeApplication : public IAltovaXMLApplication {
 public:
-  explicit LFakeApplication(LFakeServer& server) : server_(server) {}
+  explicit LFakeApplication(LFakeServer& server) : server(server) {}
   LComStatus GetXSLT2(LComRef<IAltovaXSLT2>&) override { return kComFail; }
   LComStatus GetXMLValidator(LComRef<IAltovaXMLValidator>& validator) override {
-    if (server_.hand_out_validator) {
-      validator = MakeComObject<LFakeValidator>(server_);
+    if (server.hand_out_validator) {
+      validator = MakeComObject<LFakeValidator>(server);
     }
     return kComOk;
   }
 
 private:
-  LFakeServer& server_;
+  LFakeServer& server;
 };
 
 class AltovaXMLValidatorTest : public testing::Test {

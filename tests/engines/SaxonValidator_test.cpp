@@ -223,7 +223,7 @@ TEST_F(SaxonValidatorTest, DocumentWithoutReferenceIsNotHandedToSaxon) {
 
 TEST_F(SaxonValidatorTest, MissingJavaIsOneLineOnStandardError) {
   const std::u16string document = Document("valid");
-  SetSearchPath((work_ / "empty").string());
+  SetSearchPath((work / "empty").string());
   testing::internal::CaptureStderr();
   const auto results = Validate(document);
   const std::string printed = testing::internal::GetCapturedStderr();

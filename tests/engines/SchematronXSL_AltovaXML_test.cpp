@@ -60,35 +60,35 @@ std::u16string ReadText(const std::u16string& path) {
 
 class LFakeXSLT2 : public IAltovaXSLT2 {
 public:
-  explicit LFakeXSLT2(std::shared_ptr<LScript> script) : script_(std::move(script)) {}
+  explicit LFakeXSLT2(std::shared_ptr<LScript> script) : script(std::move(script)) {}
 
   LComStatus SetInputXMLFileName(std::u16string_view path) override {
-    input_ = path;
+    input = path;
     return kComOk;
   }
   LComStatus SetInputXMLFromText(std::u16string_view text) override {
-    input_ = u"text:" + std::u16string(text);
+    input = u"text:" + std::u16string(text);
     return kComOk;
   }
   LComStatus SetXSLFileName(std::u16string_view path) override {
-    stylesheet_ = path;
+    stylesheet = path;
     return kComOk;
   }
   LComStatus SetXSLFromText(std::u16string_view text, std::u16string_view base_path) override {
-    stylesheet_text_ = text;
-    base_ = base_path;
+    stylesheet_text = text;
+    base = base_path;
     return kComOk;
   }
   LComStatus Execute(std::u16string_view) override { return kComFail; }
   LComStatus ExecuteAndGetResultAsString(std::u16string& result) override {
-    const auto known = script_->outcomes.find(stylesheet_);
-    const bool compiled = known == script_->outcomes.end();
-    const std::u16string content = !compiled             ? std::u16string()
-                                   : stylesheet_.empty() ? stylesheet_text_
-                                                         : ReadText(stylesheet_);
-    script_->runs.push_back({stylesheet_, content, stylesheet_.empty() ? base_ : u"", input_});
-    const LOutcome& outcome = compiled ? script_->final_run : known->second;
-    last_error_ = outcome.error;
+    const auto known = script->outcomes.find(stylesheet);
+    const bool compiled = known == script->outcomes.end();
+    const std::u16string content = !compiled            ? std::u16string()
+                                   : stylesheet.empty() ? stylesheet_text
+                                                        : ReadText(stylesheet);
+    script->runs.push_back({stylesheet, content, stylesheet.empty() ? base : u"", input});
+    const LOutcome& outcome = compiled ? script->final_run : known->second;
+    last_error = outcome.error;
     if (ComFailed(outcome.status)) {
       return outcome.status;
     }
@@ -96,30 +96,30 @@ public:
     return kComOk;
   }
   LComStatus GetLastErrorMessage(std::u16string& message) override {
-    message = last_error_;
+    message = last_error;
     return kComOk;
   }
 
 private:
-  std::shared_ptr<LScript> script_;
-  std::u16string input_, stylesheet_, stylesheet_text_, base_, last_error_;
+  std::shared_ptr<LScript> script;
+  std::u16string input, stylesheet, stylesheet_text, base, last_error;
 };
 
 class LFakeApplication : public IAltovaXMLApplication {
 public:
-  explicit LFakeApplication(std::shared_ptr<LScript> script) : script_(std::move(script)) {}
+  explicit LFakeApplication(std::shared_ptr<LScript> script) : script(std::move(script)) {}
 
   LComStatus GetXSLT2(LComRef<IAltovaXSLT2>& processor) override {
-    if (script_->processors_available-- <= 0) {
+    if (script->processors_available-- <= 0) {
       return kComFail;
     }
-    processor = MakeComObject<LFakeXSLT2>(script_);
+    processor = MakeComObject<LFakeXSLT2>(script);
     return kComOk;
   }
   LComStatus GetXMLValidator(LComRef<IAltovaXMLValidator>&) override { return kComFail; }
 
 private:
-  std::shared_ptr<LScript> script_;
+  std::shared_ptr<LScript> script;
 };
 
 class SchematronEngineTest : public ::testing::Test {

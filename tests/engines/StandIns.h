@@ -31,32 +31,32 @@ inline LValidationItem Item(const std::u16string& path, std::int32_t timeout) {
 class StandInTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    platform_ = std::make_unique<LXercesPlatform>();
+    platform = std::make_unique<LXercesPlatform>();
     const char* path = std::getenv("PATH");
-    original_path_ = path == nullptr ? "/usr/bin:/bin" : path;
+    original_path = path == nullptr ? "/usr/bin:/bin" : path;
   }
   static void TearDownTestSuite() {
-    SetSearchPath(original_path_);
-    platform_.reset();
+    SetSearchPath(original_path);
+    platform.reset();
   }
   // The validator programs are looked up on PATH as the engines do in real runs.
   static void SetSearchPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
 
   void SetUp() override {
-    SetSearchPath((kFixtures / "stand-ins").string() + ":" + original_path_);
+    SetSearchPath((kFixtures / "stand-ins").string() + ":" + original_path);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = std::filesystem::path(ZANTOR_BINARY_DIR) / "engines-tests" / test->test_suite_name() /
-            test->name();
-    std::filesystem::remove_all(work_);
+    work = std::filesystem::path(ZANTOR_BINARY_DIR) / "engines-tests" / test->test_suite_name() /
+           test->name();
+    std::filesystem::remove_all(work);
     // A space in the folder checks that every path stays one argument.
-    std::filesystem::create_directories(work_ / "checked files");
+    std::filesystem::create_directories(work / "checked files");
   }
 
   // A copy of the document of the given stand-in behaviour in the work folder, under its own
   // name or the one given.
   std::u16string Document(const std::string& behaviour, const std::u16string& name = {}) {
     const auto copy =
-        work_ / "checked files" / (name.empty() ? std::filesystem::path(behaviour + ".xml") : name);
+        work / "checked files" / (name.empty() ? std::filesystem::path(behaviour + ".xml") : name);
     std::filesystem::copy_file(kFixtures / "documents" / (behaviour + ".xml"), copy,
                                std::filesystem::copy_options::overwrite_existing);
     return copy.u16string();
@@ -74,11 +74,11 @@ protected:
     EXPECT_EQ(count, 3);
   }
 
-  std::filesystem::path work_;
+  std::filesystem::path work;
 
 private:
-  static inline std::unique_ptr<LXercesPlatform> platform_;
-  static inline std::string original_path_;
+  static inline std::unique_ptr<LXercesPlatform> platform;
+  static inline std::string original_path;
 };
 
 } // namespace zantor::testing_support

@@ -34,11 +34,11 @@ struct LogCase {
 
 class XSVLog : public testing::TestWithParam<LogCase> {
 protected:
-  static void SetUpTestSuite() { platform_ = std::make_unique<LXercesPlatform>(); }
-  static void TearDownTestSuite() { platform_.reset(); }
+  static void SetUpTestSuite() { platform = std::make_unique<LXercesPlatform>(); }
+  static void TearDownTestSuite() { platform.reset(); }
 
 private:
-  static inline std::unique_ptr<LXercesPlatform> platform_;
+  static inline std::unique_ptr<LXercesPlatform> platform;
 };
 
 TEST_P(XSVLog, IsReadIntoTheResults) {

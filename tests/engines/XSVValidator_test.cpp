@@ -15,25 +15,25 @@ class XSVValidatorTest : public StandInTest {
 protected:
   void SetUp() override {
     StandInTest::SetUp();
-    logs_ = work_ / "logs";
-    xsv_folder_ = work_ / "XSV folder";
-    std::filesystem::create_directories(logs_);
-    std::filesystem::create_directories(xsv_folder_);
-    std::filesystem::copy_file(kFixtures / "stand-ins" / "xsv", xsv_folder_ / "xsv");
+    logs = work / "logs";
+    xsv_folder = work / "XSV folder";
+    std::filesystem::create_directories(logs);
+    std::filesystem::create_directories(xsv_folder);
+    std::filesystem::copy_file(kFixtures / "stand-ins" / "xsv", xsv_folder / "xsv");
   }
 
   // The log folder is given without its trailing "/", as the registry may hold it.
   std::unique_ptr<LValidateResults> Validate(const std::u16string& path,
                                              std::int32_t timeout = 20000) {
-    LXSVValidator validator(logs_.u16string(), xsv_folder_.u16string());
+    LXSVValidator validator(logs.u16string(), xsv_folder.u16string());
     EXPECT_TRUE(validator.Prepare());
     auto results = validator.Validate(Item(path, timeout));
     EXPECT_EQ(results->path, path);
     return results;
   }
 
-  std::filesystem::path logs_;
-  std::filesystem::path xsv_folder_;
+  std::filesystem::path logs;
+  std::filesystem::path xsv_folder;
 };
 
 TEST_F(XSVValidatorTest, InvalidDocumentGivesTheErrorsOfTheLog) {
@@ -49,7 +49,7 @@ TEST_F(XSVValidatorTest, InvalidDocumentGivesTheErrorsOfTheLog) {
   EXPECT_EQ(first->description, u"element b is not allowed here");
   EXPECT_EQ(results->GetResult(1)->description, u"attribute n is not a number");
   EXPECT_EQ(results->GetResult(2), nullptr);
-  EXPECT_TRUE(std::filesystem::exists(logs_ / "invalid_xsvlog.xml"));
+  EXPECT_TRUE(std::filesystem::exists(logs / "invalid_xsvlog.xml"));
 }
 
 struct VerdictCase {
@@ -84,14 +84,14 @@ TEST_F(XSVValidatorTest, StaleLogOfAnEarlierRunIsNotRead) {
   const auto results = Validate(document);
   EXPECT_FALSE(results->done);
   EXPECT_FALSE(results->valid);
-  EXPECT_FALSE(std::filesystem::exists(logs_ / "valid_xsvlog.xml"));
+  EXPECT_FALSE(std::filesystem::exists(logs / "valid_xsvlog.xml"));
 }
 
 TEST_F(XSVValidatorTest, UnusualCharactersOfThePathReachXSV) {
   const std::u16string document = Document("invalid", u"100% #1? d\u00e9j\u00e0.vu.xml");
   const auto results = Validate(document);
   EXPECT_EQ(results->GetResultCount(), 2u);
-  EXPECT_TRUE(std::filesystem::exists(logs_ / "100% #1? d\u00e9j\u00e0.vu_xsvlog.xml"));
+  EXPECT_TRUE(std::filesystem::exists(logs / "100% #1? d\u00e9j\u00e0.vu_xsvlog.xml"));
 }
 
 TEST_F(XSVValidatorTest, TimeOutEndsXSVAndLeavesNoChild) {
@@ -105,15 +105,15 @@ TEST_F(XSVValidatorTest, TimeOutEndsXSVAndLeavesNoChild) {
 TEST_F(XSVValidatorTest, DocumentWithoutReferenceIsNotHandedToXSV) {
   const auto results = Validate(Document("no-reference"));
   EXPECT_FALSE(results->done);
-  EXPECT_FALSE(std::filesystem::exists(logs_ / "no-reference_xsvlog.xml"));
+  EXPECT_FALSE(std::filesystem::exists(logs / "no-reference_xsvlog.xml"));
 }
 
 // The command line shows in the message of a missing program: the program in the XSV folder,
 // the quoted log path in the log folder (its "/" added once for all files), the file address of
 // the absolute path, also for a relative one.
 TEST_F(XSVValidatorTest, MissingProgramShowsItsCommandLine) {
-  std::filesystem::remove(xsv_folder_ / "xsv");
-  LXSVValidator validator(logs_.u16string(), xsv_folder_.u16string());
+  std::filesystem::remove(xsv_folder / "xsv");
+  LXSVValidator validator(logs.u16string(), xsv_folder.u16string());
   const std::u16string relative =
       std::filesystem::relative(Document("invalid", u"noext")).u16string();
   ASSERT_FALSE(relative.starts_with(u'/'));
@@ -124,12 +124,12 @@ TEST_F(XSVValidatorTest, MissingProgramShowsItsCommandLine) {
     EXPECT_FALSE(results->done);
     EXPECT_EQ(results->general, u"");
   }
-  const std::string folder = (work_ / "checked files").string();
-  const std::string encoded_folder = work_.string() + "/checked%20files";
+  const std::string folder = (work / "checked files").string();
+  const std::string encoded_folder = work.string() + "/checked%20files";
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Unable to execute: \"" + xsv_folder_.string() + "/xsv\" -o \"" + logs_.string() +
+            "Unable to execute: \"" + xsv_folder.string() + "/xsv\" -o \"" + logs.string() +
                 "/a b_xsvlog.xml\" file://" + encoded_folder + "/a%20b.xml\n" +
-                "Unable to execute: \"" + xsv_folder_.string() + "/xsv\" -o \"" + logs_.string() +
+                "Unable to execute: \"" + xsv_folder.string() + "/xsv\" -o \"" + logs.string() +
                 "/noext_xsvlog.xml\" file://" + encoded_folder + "/noext\n");
 }
 
