@@ -87,6 +87,7 @@ LSchematronXSL_AltovaXML::~LSchematronXSL_AltovaXML() {
 
 void LSchematronXSL_AltovaXML::UseSchemaFile(const std::u16string& path) {
   schema_path = path;
+  compiled_text.clear();
   LXMLInfo schema_info;
   ScanDocument(path, schema_info);
   const bool iso =
@@ -131,11 +132,13 @@ std::unique_ptr<LValidateResults> LSchematronXSL_AltovaXML::Validate(const LVali
   if (!compiled_path.empty()) {
     handed_over = processor->SetXSLFileName(compiled_path);
   } else {
-    std::u16string compiled;
-    if (!PreProcess(*processor, *results) || !Compile(*processor, compiled, *results)) {
+    // The schema is compiled for the first document only; later ones get the same text.
+    if (compiled_text.empty() &&
+        (!PreProcess(*processor, *results) || !Compile(*processor, compiled_text, *results))) {
+      compiled_text.clear();
       return results;
     }
-    handed_over = HandOver(*processor, compiled);
+    handed_over = HandOver(*processor, compiled_text);
   }
   std::u16string output;
   if (ComFailed(handed_over) || ComFailed(processor->SetInputXMLFileName(item.path)) ||

@@ -14,8 +14,9 @@ namespace zantor {
 // compiled stylesheet is applied to each document by the AltovaXML XSLT 2.0 processor; every
 // message of its text output becomes an error entry.
 //
-// In from-disk mode the compiled stylesheet is written once beside the schema and serves every
-// document of this engine; the engine deletes it when it ends. It never replaces a file that it
+// The schema is compiled once, for the first document, and the compiled stylesheet serves every
+// later document of this engine. In from-disk mode it is written beside the schema; the engine
+// deletes that file when it ends. It never replaces a file that it
 // did not write: when it cannot write the file, it hands the compiled text over instead, with the
 // file's would-be path as its base so relative references still resolve.
 class LSchematronXSL_AltovaXML : public LValidatorBase {
@@ -59,6 +60,8 @@ private:
   std::u16string schema_path;
   std::u16string schema_text;
   std::u16string compiled_path;
+  // The compiled stylesheet, kept for the documents after the first one.
+  std::u16string compiled_text;
   // Set once this engine has written the file at compiled_path, which it deletes at its end.
   bool wrote_compiled_file = false;
 };

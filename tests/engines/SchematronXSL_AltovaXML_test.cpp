@@ -320,10 +320,28 @@ TEST_F(SchematronEngineTest, SplitsTheOutputIntoOneErrorPerMessage) {
   }
 }
 
-TEST_F(SchematronEngineTest, TextModeCompilesForEveryDocument) {
+TEST_F(SchematronEngineTest, TextModeCompilesOnceAndHandsTheSameTextToEveryDocument) {
+  settings.do_preprocess = true;
   auto engine = MakeEngine(kIsoSchema);
-  ASSERT_TRUE(Check(*engine));
-  ASSERT_TRUE(Check(*engine));
+  for (int document = 0; document < 3; ++document) {
+    auto results = Check(*engine);
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->done);
+  }
+  EXPECT_EQ(script->RunsOf(u"pre.xsl"), 1);
+  EXPECT_EQ(script->RunsOf(u"iso.xsl"), 1);
+  EXPECT_EQ(script->RunsOf(u""), 3);
+  EXPECT_EQ(script->runs.back().stylesheet_content, kCompiled);
+}
+
+TEST_F(SchematronEngineTest, AFailedCompilationIsTriedAgainForTheNextDocument) {
+  script->outcomes[u"iso.xsl"] = {kComFail, {}, u"broken schema"};
+  auto engine = MakeEngine(kIsoSchema);
+  for (int document = 0; document < 2; ++document) {
+    auto results = Check(*engine);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->general, u"Unable to transform Schematron schema to XSL!\nbroken schema");
+  }
   EXPECT_EQ(script->RunsOf(u"iso.xsl"), 2);
 }
 
