@@ -40,6 +40,22 @@ std::set<pid_t>& KeptChildren() {
   return kept;
 }
 
+// The children that this program already had when its run began: not started by the run (a
+// program that called exec after starting them, or, when the run is a call inside a test or a
+// fuzzer, the host's own helpers such as a sanitizer's symbolizer). Nothing ends them.
+std::mutex& ForeignChildrenMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::set<pid_t>& ForeignChildren() {
+  static std::set<pid_t> foreign;
+  return foreign;
+}
+bool IsForeignChild(pid_t id) {
+  const std::lock_guard<std::mutex> lock(ForeignChildrenMutex());
+  return ForeignChildren().contains(id);
+}
+
 struct LProcessEntry {
   pid_t id = 0;
   pid_t parent = 0;
@@ -86,8 +102,8 @@ std::vector<LProcessEntry> ListProcesses() {
   return processes;
 }
 
-// Every process below `root` (when it is this program, the kept children's families spared when
-// asked), parents before their children.
+// Every process below `root` (when it is this program, the families of the foreign children, and
+// of the kept ones when asked, spared), parents before their children.
 std::vector<LProcessEntry> Descendants(pid_t root, bool spare_kept) {
   const pid_t self = ::getpid();
   std::multimap<pid_t, LProcessEntry> children_of;
@@ -101,7 +117,8 @@ std::vector<LProcessEntry> Descendants(pid_t root, bool spare_kept) {
     parents.pop_back();
     const auto [begin, end] = children_of.equal_range(parent);
     for (auto child = begin; child != end; ++child) {
-      if (parent == self && spare_kept && KeptChildren().contains(child->second.id)) {
+      if (parent == self && ((spare_kept && KeptChildren().contains(child->second.id)) ||
+                             IsForeignChild(child->second.id))) {
         continue;
       }
       found.push_back(child->second);
@@ -140,7 +157,10 @@ bool MayHaveChildren(pid_t parent, bool spare_kept) {
       if (end == cursor) {
         break;
       }
-      leftover = leftover || !spare_kept || !KeptChildren().contains(static_cast<pid_t>(id));
+      const auto child = static_cast<pid_t>(id);
+      const bool spared = parent == ::getpid() &&
+                          ((spare_kept && KeptChildren().contains(child)) || IsForeignChild(child));
+      leftover = leftover || !spared;
       cursor = end;
     }
   }
@@ -194,6 +214,17 @@ void EndDescendants(bool spare_kept) {
 } // namespace
 
 bool AdoptOrphanedDescendants() {
+  const pid_t self = ::getpid();
+  std::set<pid_t> present;
+  for (const LProcessEntry& entry : ListProcesses()) {
+    if (entry.parent == self) {
+      present.insert(entry.id);
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> lock(ForeignChildrenMutex());
+    ForeignChildren() = std::move(present);
+  }
   return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
 }
 

@@ -7,8 +7,9 @@
 namespace zantor {
 
 // Makes this program the parent of every process below it whose own parent ends (a child
-// subreaper), so that what a validator leaves behind can still be found and ended. False where
-// the system refuses.
+// subreaper), so that what a validator leaves behind can still be found and ended. The children
+// it already has are not the run's: nothing below ends them. Called where a run begins. False
+// where the system refuses to adopt.
 bool AdoptOrphanedDescendants();
 
 // A child that serves the whole program run (the automation server): ending what a validator
@@ -17,8 +18,8 @@ void KeepChildRunning(int process_id);
 void StopKeepingChild(int process_id);
 
 // Ends every process below this program by force and reaps those that became its children,
-// sparing the kept children with everything below them. Processes that start more processes
-// while they are ended are followed for up to a few seconds.
+// sparing the kept children and the ones it had before its run, with everything below them.
+// Processes that start more processes while they are ended are followed for up to a few seconds.
 void EndLeftoverDescendants();
 // The same without sparing anything: at the end of the program.
 void EndAllDescendants();

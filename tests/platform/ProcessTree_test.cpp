@@ -55,6 +55,21 @@ TEST(ProcessTree, OrphansAreAdoptedAndEndedButKeptChildrenAreSpared) {
   EXPECT_TRUE(IsGone(server_pid));
 }
 
+// A child that the program had before its run began (its host's, when the run is a call inside a
+// test or a fuzzer) is not the run's: neither the run's clean-up nor its end touches it.
+TEST(ProcessTree, ChildrenFromBeforeTheRunAreSpared) {
+  auto host_child = StartServer(u"echo $$; exec sleep 60");
+  ASSERT_NE(host_child, nullptr);
+  std::string pending;
+  const std::string host_pid = NextLine(*host_child, pending);
+  ASSERT_TRUE(AdoptOrphanedDescendants());
+  EndLeftoverDescendants();
+  EndAllDescendants();
+  EXPECT_TRUE(IsRunning(host_pid));
+  host_child->End();
+  EXPECT_TRUE(IsGone(host_pid));
+}
+
 // Whether the server ends at the end of its input or is killed after its grace, what it started
 // ends with it.
 TEST(ProcessTree, ServerEndsWithWhatItStarted) {
