@@ -5,6 +5,7 @@
 #include "batch/ValidationBatchUnit.h"
 #include "core/DOMLookup.h"
 #include "core/GuardedParser.h"
+#include "platform/Directory.h"
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
@@ -69,6 +70,11 @@ void ReadInteger(const DOMElement* element, const char16_t* name, std::int32_t& 
 bool LBatchSettings::Load(const std::u16string& path) {
   ClearUnits();
   warnings.clear();
+  // A folder, pipe or device is no settings document; a pipe could wait for ever, and Xerces-C
+  // loses memory on a folder.
+  if (NamesNonRegularFile(path)) {
+    return false;
+  }
   // The reader is lenient about what a document holds, not about whether it is one: a document
   // cut short would run the units read so far as if they were all.
   try {

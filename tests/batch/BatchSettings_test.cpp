@@ -55,6 +55,15 @@ TEST_F(BatchSettingsTest, DefaultsWithoutADocument) {
   EXPECT_EQ(settings->GetLogTask(), nullptr);
 }
 
+// What is no regular file is not read as settings: a folder, a device, a pipe that might never
+// be written to.
+TEST_F(BatchSettingsTest, NoRegularFileIsNoSettingsDocument) {
+  for (const char16_t* path : {u"" ZANTOR_TEST_FIXTURES, u"/dev/null", u"/dev/stdin"}) {
+    EXPECT_FALSE(settings->Load(path))
+        << std::string(path, path + std::char_traits<char16_t>::length(path));
+  }
+}
+
 TEST_F(BatchSettingsTest, OptionValues) {
   const struct {
     const char* options;
