@@ -26,11 +26,11 @@ struct LCheckedFile {
 
 using LResultList = std::vector<LCheckedFile>;
 
-std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item) {
+std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item, LXMLInfo& info) {
   LXercesValidator engine;
   engine.Prepare();
   engine.SetSAXMode(true);
-  return engine.Validate(item);
+  return engine.Validate(item, info);
 }
 
 std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& item) {
@@ -109,12 +109,17 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
     LValidationItem item;
     item.path = file;
     LXMLInfo info;
-    ScanDocument(file, info);
-    if (!RoutesToAltovaXML(file, info)) {
-      Keep(ValidateWithXerces(item), list, ScanFailureOf(info));
-      continue;
+    std::unique_ptr<LValidateResults> results;
+    if (HasExtension(file, u"xsd")) {
+      ScanDocument(file, info);
+    } else {
+      // The Xerces-C engine's parse makes the pre-scan's record too; a document that the record
+      // sends to the AltovaXML engine drops what the parse found.
+      results = ValidateWithXerces(item, info);
     }
-    if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
+    if (!RoutesToAltovaXML(file, info)) {
+      Keep(std::move(results), list, ScanFailureOf(info));
+    } else if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
       LAltovaXMLValidator engine(application);
       Keep(engine.Validate(item), list, ScanFailureOf(info));
     } else {

@@ -52,8 +52,11 @@ bool IsNotWellFormedReason(std::u16string_view reason) {
 }
 
 bool LXMLInfo::ReferencesSchemaOrDTD() const {
-  return has_doctype ||
-         (has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty()));
+  return has_doctype || NamesSchemaLocation();
+}
+
+bool LXMLInfo::NamesSchemaLocation() const {
+  return has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty());
 }
 
 std::u16string DocumentOpenFailure(const std::u16string& path) {

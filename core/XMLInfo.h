@@ -15,6 +15,8 @@ struct LXMLInfo {
   // The reference test: a document type declaration, or the XML Schema instance namespace on the
   // root element together with at least one schemaLocation or noNamespaceSchemaLocation value.
   bool ReferencesSchemaOrDTD() const;
+  // The second half of the reference test, known once the root element's start tag is read.
+  bool NamesSchemaLocation() const;
 
   // Carried: the namespace prefixes and locations, the processing instruction list, the position
   // and URI of the schema instance declaration, the DOCTYPE identifiers and the Schematron include

@@ -38,13 +38,13 @@ bool LXercesValidator::Prepare() {
   try {
     dom_implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!dom_parser) {
-      dom_parser = std::make_unique<LGuardedDOMParser>();
+      dom_parser = std::make_unique<LRecordingParser<LGuardedDOMParser>>();
     }
     dom_parser->setDoNamespaces(true);
     dom_parser->setDoSchema(true);
     dom_parser->setValidationSchemaFullChecking(true);
     if (!sax_parser) {
-      sax_parser = std::make_unique<LGuardedSAXParser>();
+      sax_parser = std::make_unique<LRecordingParser<LGuardedSAXParser>>();
     }
     sax_parser->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
@@ -66,30 +66,55 @@ template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<
 }
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
+  LXMLInfo info;
+  return Validate(item, info);
+}
+
+std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item,
+                                                             LXMLInfo& info) {
   if (dom_implementation == nullptr || (sax_mode ? !sax_parser : !dom_parser)) {
+    ScanDocument(item.path, info);
     return nullptr;
   }
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = item.path;
-  ScanReference(*results);
-  const bool has_schema = !item.schema.empty() && sax_mode;
-  if (results->schema_dtd_ref || has_schema) {
-    if (sax_mode) {
-      ValidateWithSAX(item, *results);
-    } else {
-      ValidateWithDOM(item, *results);
+  if (!item.schema.empty() && sax_mode) {
+    ScanDocument(item.path, info);
+    ApplyReference(*results, info);
+    if (UseExternalSchema(item, info, *results)) {
+      LXMLInfo unused;
+      ValidateWithSAX(item, *results, unused);
     }
     // Any message, a warning included, makes the file invalid.
-    results->valid = results->done && (results->schema_dtd_ref || !item.schema.empty()) &&
-                     results->GetResultCount() == 0;
+    results->valid = results->done && results->GetResultCount() == 0;
+    return results;
   }
+  info.scan_failure = DocumentOpenFailure(item.path);
+  if (info.scan_failure.empty()) {
+    const bool recorded =
+        sax_mode ? ValidateWithSAX(item, *results, info) : ValidateWithDOM(item, *results, info);
+    if (!recorded) {
+      info = LXMLInfo();
+      ScanDocument(item.path, info);
+    }
+  }
+  ApplyReference(*results, info);
+  if (!results->schema_dtd_ref) {
+    // Without a grammar, or without a document to check, the file is not validated: nothing the
+    // parse found counts.
+    results->done = false;
+    results->entries.clear();
+    if (info.scan_failure.empty()) {
+      results->general.clear();
+    }
+    return results;
+  }
+  results->valid = results->done && results->GetResultCount() == 0;
   return results;
 }
 
-bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
+bool LXercesValidator::UseExternalSchema(const LValidationItem& item, const LXMLInfo& document,
                                          LXercesValidateResults& results) {
-  LXMLInfo document;
-  ScanDocument(item.path, document);
   const bool has_schema_location = !document.schema_locations.empty();
   const bool has_no_namespace_location = !document.no_ns_schema_locations.empty();
   LXMLInfo schema;
@@ -116,23 +141,20 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
   return true;
 }
 
-void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
-                                       LXercesValidateResults& results) {
+bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, LXercesValidateResults& results,
+                                       LXMLInfo& info) {
   sax_parser->setErrorHandler(&results.UseSAXHandler());
   sax_parser->cacheGrammarFromParse(item.cache_grammars);
   sax_parser->useCachedGrammarInParse(item.cache_grammars);
-  if (!item.schema.empty() && !UseExternalSchema(item, results)) {
-    sax_parser->setErrorHandler(nullptr);
-    return;
-  }
+  bool recorded = false;
   try {
-    sax_parser->parse(item.path.c_str());
+    recorded = sax_parser->ParseRecording(item.path, info, !item.schema.empty());
     results.done = true;
   } catch (const OutOfMemoryException& exception) {
     results.general =
         ParseFailure(item.path, u"nXerces Memory Exception", TextOf(exception.getMessage()));
     ReplaceParser(sax_parser);
-    return;
+    return false;
   } catch (const XMLException& exception) {
     results.general =
         ParseFailure(item.path, u"Xerces XML Exception", TextOf(exception.getMessage()));
@@ -143,18 +165,20 @@ void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
     results.general = UnexpectedFailure(item.path);
   }
   sax_parser->setErrorHandler(nullptr);
+  return recorded;
 }
 
-void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
-                                       LXercesValidateResults& results) {
-  dom_parser->setValidationScheme(results.schema_dtd_ref ? XercesDOMParser::Val_Always
-                                                         : XercesDOMParser::Val_Never);
+bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, LXercesValidateResults& results,
+                                       LXMLInfo& info) {
+  // Only a document that names a grammar keeps the outcome of this parse (see Validate).
+  dom_parser->setValidationScheme(XercesDOMParser::Val_Always);
   dom_parser->cacheGrammarFromParse(item.cache_grammars);
   dom_parser->useCachedGrammarInParse(item.cache_grammars);
   dom_parser->setErrorHandler(&results.UseSAXHandler());
+  bool recorded = false;
   try {
     dom_parser->resetDocumentPool();
-    dom_parser->parse(item.path.c_str());
+    recorded = dom_parser->ParseRecording(item.path, info, false);
     dom_parser->getDocument();
     results.done = true;
   } catch (const OutOfMemoryException&) {
@@ -162,7 +186,7 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
                       u"\nOut of memory: the document needs more memory than the program could "
                       u"get.\n";
     ReplaceParser(dom_parser);
-    return;
+    return false;
   } catch (const XMLException& exception) {
     results.general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
   } catch (const DOMException& exception) {
@@ -176,6 +200,7 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
     results.general = UnexpectedFailure(item.path);
   }
   dom_parser->setErrorHandler(nullptr);
+  return recorded;
 }
 
 std::unique_ptr<LXercesValidateResults>
