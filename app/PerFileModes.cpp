@@ -26,13 +26,6 @@ struct LCheckedFile {
 
 using LResultList = std::vector<LCheckedFile>;
 
-std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item, LXMLInfo& info) {
-  LXercesValidator engine;
-  engine.Prepare();
-  engine.SetSAXMode(true);
-  return engine.Validate(item, info);
-}
-
 std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& item) {
   auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
@@ -105,7 +98,13 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
   const LSharedAltovaXMLApplication altovaxml;
+  // One engine for all files, so that each grammar is read once.
+  LXercesValidator xerces;
+  xerces.CacheGrammarsByLocation();
+  xerces.SetSAXMode(true);
   for (const auto& file : files) {
+    // Again for each file: an engine that could not be made ready (out of memory) may be now.
+    xerces.Prepare();
     LValidationItem item;
     item.path = file;
     LXMLInfo info;
@@ -115,7 +114,7 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
     } else {
       // The Xerces-C engine's parse makes the pre-scan's record too; a document that the record
       // sends to the AltovaXML engine drops what the parse found.
-      results = ValidateWithXerces(item, info);
+      results = xerces.Validate(item, info);
     }
     if (!RoutesToAltovaXML(file, info)) {
       Keep(std::move(results), list, ScanFailureOf(info));

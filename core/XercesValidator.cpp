@@ -44,7 +44,7 @@ bool LXercesValidator::Prepare() {
     dom_parser->setDoSchema(true);
     dom_parser->setValidationSchemaFullChecking(true);
     if (!sax_parser) {
-      sax_parser = std::make_unique<LRecordingParser<LGuardedSAXParser>>();
+      sax_parser = std::make_unique<LRecordingParser<LGuardedSAXParser>>(grammar_pool.get());
     }
     sax_parser->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
@@ -58,6 +58,14 @@ bool LXercesValidator::Prepare() {
     // reports itself unusable.
   }
   return dom_implementation != nullptr && dom_parser != nullptr;
+}
+
+void LXercesValidator::CacheGrammarsByLocation() {
+  try {
+    grammar_pool = std::make_unique<LLocationGrammarPool>();
+  } catch (...) {
+    // Out of memory: without the pool every file is checked on its own, as the results are.
+  }
 }
 
 template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<Parser>& parser) {
@@ -76,23 +84,51 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
     ScanDocument(item.path, info);
     return nullptr;
   }
-  auto results = std::make_unique<LXercesValidateResults>();
-  results->path = item.path;
   if (!item.schema.empty() && sax_mode) {
+    auto results = std::make_unique<LXercesValidateResults>();
+    results->path = item.path;
     ScanDocument(item.path, info);
     ApplyReference(*results, info);
     if (UseExternalSchema(item, info, *results)) {
       LXMLInfo unused;
-      ValidateWithSAX(item, *results, unused);
+      ValidateWithSAX(item, item.cache_grammars, *results, unused);
     }
     // Any message, a warning included, makes the file invalid.
     results->valid = results->done && results->GetResultCount() == 0;
     return results;
   }
+  if (!grammar_pool || !sax_mode) {
+    return ValidateRecording(item, item.cache_grammars, info);
+  }
+  // Xerces-C's parser keeps the grammars it took from the pool for its later parses without
+  // asking the pool again; a fresh parser asks for each, so the pool sees every one it serves.
+  ReplaceParser(sax_parser);
+  if (!sax_parser) {
+    return nullptr;
+  }
+  grammar_pool->StartDocument();
+  auto results_with_pool = ValidateRecording(item, true, info);
+  // Grammars of a parse that broke off (out of memory, say) may be incomplete: no later document
+  // takes them as its own.
+  const std::u16string locations = results_with_pool->done
+                                       ? LLocationGrammarPool::LocationsOf(item.path, info)
+                                       : std::u16string();
+  if (grammar_pool->EndDocument(locations) || !results_with_pool->schema_dtd_ref) {
+    return results_with_pool;
+  }
+  // The pool served a grammar of another location: the file is checked as if it were alone.
+  info = LXMLInfo();
+  return ValidateRecording(item, false, info);
+}
+
+std::unique_ptr<LXercesValidateResults>
+LXercesValidator::ValidateRecording(const LValidationItem& item, bool cache, LXMLInfo& info) {
+  auto results = std::make_unique<LXercesValidateResults>();
+  results->path = item.path;
   info.scan_failure = DocumentOpenFailure(item.path);
   if (info.scan_failure.empty()) {
-    const bool recorded =
-        sax_mode ? ValidateWithSAX(item, *results, info) : ValidateWithDOM(item, *results, info);
+    const bool recorded = sax_mode ? ValidateWithSAX(item, cache, *results, info)
+                                   : ValidateWithDOM(item, cache, *results, info);
     if (!recorded) {
       info = LXMLInfo();
       ScanDocument(item.path, info);
@@ -141,11 +177,11 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item, const LXML
   return true;
 }
 
-bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, LXercesValidateResults& results,
-                                       LXMLInfo& info) {
+bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
+                                       LXercesValidateResults& results, LXMLInfo& info) {
   sax_parser->setErrorHandler(&results.UseSAXHandler());
-  sax_parser->cacheGrammarFromParse(item.cache_grammars);
-  sax_parser->useCachedGrammarInParse(item.cache_grammars);
+  sax_parser->cacheGrammarFromParse(cache);
+  sax_parser->useCachedGrammarInParse(cache);
   bool recorded = false;
   try {
     recorded = sax_parser->ParseRecording(item.path, info, !item.schema.empty());
@@ -168,12 +204,12 @@ bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, LXercesValid
   return recorded;
 }
 
-bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, LXercesValidateResults& results,
-                                       LXMLInfo& info) {
+bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, bool cache,
+                                       LXercesValidateResults& results, LXMLInfo& info) {
   // Only a document that names a grammar keeps the outcome of this parse (see Validate).
   dom_parser->setValidationScheme(XercesDOMParser::Val_Always);
-  dom_parser->cacheGrammarFromParse(item.cache_grammars);
-  dom_parser->useCachedGrammarInParse(item.cache_grammars);
+  dom_parser->cacheGrammarFromParse(cache);
+  dom_parser->useCachedGrammarInParse(cache);
   dom_parser->setErrorHandler(&results.UseSAXHandler());
   bool recorded = false;
   try {

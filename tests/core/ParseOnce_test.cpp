@@ -197,5 +197,73 @@ TEST(RecordingParse, OpensTheDocumentOnce) {
   }
 }
 
+// Two schemas of one target namespace, and two no-namespace schemas of one name in two folders:
+// the grammars are read once per location, and each document gets the verdict of its own.
+TEST(CacheGrammarsByLocation, GivesEachDocumentItsOwnSchemasVerdict) {
+  const auto folder = std::filesystem::temp_directory_path() / "zantor-grammar-locations";
+  std::filesystem::create_directories(folder / "one");
+  std::filesystem::create_directories(folder / "two");
+  const auto schema = [](const char* target, const char* type) {
+    return std::string("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"") + target +
+           "><xs:element name=\"r\" type=\"xs:" + type + "\"/></xs:schema>";
+  };
+  std::ofstream(folder / "int.xsd") << schema(" targetNamespace=\"urn:x\"", "int");
+  std::ofstream(folder / "string.xsd") << schema(" targetNamespace=\"urn:x\"", "string");
+  std::ofstream(folder / "one" / "plain.xsd") << schema("", "int");
+  std::ofstream(folder / "two" / "plain.xsd") << schema("", "string");
+  const auto document = [&](const std::filesystem::path& path, const char* reference,
+                            const char* value) {
+    std::ofstream(path) << "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                        << reference << ">" << value << "</r>";
+    return path.u16string();
+  };
+  const char* int_reference = "xmlns=\"urn:x\" xsi:schemaLocation=\"urn:x int.xsd\"";
+  const char* string_reference = "xmlns=\"urn:x\" xsi:schemaLocation=\"urn:x string.xsd\"";
+  const char* plain_reference = "xsi:noNamespaceSchemaLocation=\"plain.xsd\"";
+  const struct {
+    std::u16string path;
+    bool valid;
+  } cases[] = {
+      {document(folder / "int-5.xml", int_reference, "5"), true},
+      {document(folder / "string-a.xml", string_reference, "a"), true},
+      {document(folder / "int-a.xml", int_reference, "a"), false},
+      {document(folder / "string-b.xml", string_reference, "b"), true},
+      {document(folder / "one" / "a.xml", plain_reference, "a"), false},
+      {document(folder / "two" / "a.xml", plain_reference, "a"), true},
+      {document(folder / "one" / "7.xml", plain_reference, "7"), true},
+  };
+  // A document type declaration with an internal subset cannot reuse a cached DTD grammar.
+  std::ofstream(folder / "one" / "subset.xml")
+      << "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r xmlns:xsi CDATA #IMPLIED "
+         "xsi:noNamespaceSchemaLocation CDATA #IMPLIED>]>\n"
+      << "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " << plain_reference
+      << ">8</r>";
+  LOpenCounter int_schema_opens(u"/int.xsd");
+  LXercesValidator engine;
+  engine.CacheGrammarsByLocation();
+  ASSERT_TRUE(engine.Prepare());
+  engine.SetSAXMode(true);
+  for (const auto& c : cases) {
+    LValidationItem item;
+    item.path = c.path;
+    const auto results = engine.Validate(item);
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->done);
+    EXPECT_EQ(results->valid, c.valid) << std::filesystem::path(c.path);
+  }
+  for (int round = 0; round < 2; ++round) {
+    LValidationItem item;
+    item.path = (folder / "one" / "subset.xml").u16string();
+    const auto results = engine.Validate(item);
+    LXMLInfo info;
+    const auto alone = ValidateRecording(true, item.path, info);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->valid, alone->valid);
+    EXPECT_EQ(results->GetResultCount(), alone->GetResultCount());
+  }
+  EXPECT_EQ(int_schema_opens.opens, 1);
+  std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace zantor
