@@ -55,9 +55,7 @@ public:
       return false;
     }
     if (state->doctype_seen) {
-      info.has_doctype = true;
-      info.doctype_public_id = state->doctype_public_id;
-      info.doctype_system_id = state->doctype_system_id;
+      info.SetDocumentType(state->doctype_public_id, state->doctype_system_id);
     }
     return true;
   }

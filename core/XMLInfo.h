@@ -17,6 +17,8 @@ struct LXMLInfo {
   bool ReferencesSchemaOrDTD() const;
   // The second half of the reference test, known once the root element's start tag is read.
   bool NamesSchemaLocation() const;
+  // Records the document type declaration of a scan that ran to the end.
+  void SetDocumentType(std::u16string public_id, std::u16string system_id);
 
   // Carried: the namespace prefixes and locations, the processing instruction list, the position
   // and URI of the schema instance declaration, the DOCTYPE identifiers and the Schematron include
