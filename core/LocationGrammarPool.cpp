@@ -50,7 +50,10 @@ LLocationGrammarPool::LKey LLocationGrammarPool::KeyOf(const XMLGrammarDescripti
 Grammar* LLocationGrammarPool::retrieveGrammar(XMLGrammarDescription* const description) {
   Grammar* grammar = XMLGrammarPoolImpl::retrieveGrammar(description);
   if (grammar != nullptr && description != nullptr) {
-    taken.push_back(KeyOf(*description));
+    if (const LKey key = KeyOf(*description);
+        std::find(taken.begin(), taken.end(), key) == taken.end()) {
+      taken.push_back(key);
+    }
   }
   return grammar;
 }
@@ -63,8 +66,11 @@ bool LLocationGrammarPool::cacheGrammar(Grammar* const grammar) {
   return cached_now;
 }
 
-void LLocationGrammarPool::StartDocument() {
+void LLocationGrammarPool::StartParser() {
   taken.clear();
+}
+
+void LLocationGrammarPool::StartDocument() {
   cached.clear();
 }
 
@@ -88,7 +94,6 @@ bool LLocationGrammarPool::EndDocument(const std::u16string& locations) {
   for (const LKey& key : cached) {
     origins[key] = same ? locations : std::u16string();
   }
-  taken.clear();
   cached.clear();
   return same;
 }

@@ -24,11 +24,16 @@ public:
   xercesc::Grammar* retrieveGrammar(xercesc::XMLGrammarDescription* const description) override;
   bool cacheGrammar(xercesc::Grammar* const grammar) override;
 
+  // Called when the parser that uses the pool is new: Xerces-C's parser keeps the grammars it
+  // took from the pool for its later parses without asking the pool again, so all that it took
+  // since it was made counts for each of its parses.
+  void StartParser();
   // Called before each parse.
   void StartDocument();
   // Called after it with the grammar locations that its document names (empty when they cannot
   // be told, as with a document type declaration, whose internal subset joins the grammar):
-  // true when every grammar taken from the pool came from a document that named the same.
+  // true when every grammar that the parser took from the pool came from a document that named
+  // the same. When false, the caller starts a new parser before the next parse.
   bool EndDocument(const std::u16string& locations);
 
   // The grammar locations that a document names, each resolved against the document's folder;
@@ -40,6 +45,7 @@ private:
   static LKey KeyOf(const xercesc::XMLGrammarDescription& description);
 
   std::map<LKey, std::u16string> origins;
+  // Taken by the parser since StartParser, and cached by the current parse.
   std::vector<LKey> taken;
   std::vector<LKey> cached;
 };

@@ -45,6 +45,9 @@ bool LXercesValidator::Prepare() {
     dom_parser->setValidationSchemaFullChecking(true);
     if (!sax_parser) {
       sax_parser = std::make_unique<LRecordingParser<LGuardedSAXParser>>(grammar_pool.get());
+      if (grammar_pool) {
+        grammar_pool->StartParser();
+      }
     }
     sax_parser->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
@@ -100,12 +103,6 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
   if (!grammar_pool || !sax_mode) {
     return ValidateRecording(item, item.cache_grammars, info);
   }
-  // Xerces-C's parser keeps the grammars it took from the pool for its later parses without
-  // asking the pool again; a fresh parser asks for each, so the pool sees every one it serves.
-  ReplaceParser(sax_parser);
-  if (!sax_parser) {
-    return nullptr;
-  }
   grammar_pool->StartDocument();
   auto results_with_pool = ValidateRecording(item, true, info);
   // Grammars of a parse that broke off (out of memory, say) may be incomplete: no later document
@@ -113,7 +110,12 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
   const std::u16string locations = results_with_pool->done
                                        ? LLocationGrammarPool::LocationsOf(item.path, info)
                                        : std::u16string();
-  if (grammar_pool->EndDocument(locations) || !results_with_pool->schema_dtd_ref) {
+  if (grammar_pool->EndDocument(locations)) {
+    return results_with_pool;
+  }
+  // The parser holds grammars that the next document may not name: a new one starts afresh.
+  ReplaceParser(sax_parser);
+  if (!sax_parser || !results_with_pool->schema_dtd_ref) {
     return results_with_pool;
   }
   // The pool served a grammar of another location: the file is checked as if it were alone.

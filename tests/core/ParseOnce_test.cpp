@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(RecordCase{"validation/valid-no-namespace.xml", true, true, true},
                           RecordCase{"validation/invalid-no-namespace.xml", true, false, true},
                           RecordCase{"validation/valid-namespace.xml", true, true, true},
+                          // White space in a location value stays in the record as written.
+                          RecordCase{"validation/spaced-locations.xml", true, true, true},
                           RecordCase{"validation/valid-dtd.xml", true, true, true},
                           RecordCase{"validation/warning-dtd.xml", true, false, true},
                           // The external subset is read by the validation alone: its fatal error is
