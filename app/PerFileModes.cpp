@@ -26,13 +26,6 @@ struct LCheckedFile {
 
 using LResultList = std::vector<LCheckedFile>;
 
-std::unique_ptr<LValidateResults> ValidateWithXerces(const LValidationItem& item) {
-  LXercesValidator engine;
-  engine.Prepare();
-  engine.SetSAXMode(true);
-  return engine.Validate(item);
-}
-
 std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& item) {
   auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
@@ -105,16 +98,27 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
   const LSharedAltovaXMLApplication altovaxml;
+  // One engine for all files, so that each grammar is read once.
+  LXercesValidator xerces;
+  xerces.CacheGrammarsByLocation();
+  xerces.SetSAXMode(true);
   for (const auto& file : files) {
+    // Again for each file: an engine that could not be made ready (out of memory) may be now.
+    xerces.Prepare();
     LValidationItem item;
     item.path = file;
     LXMLInfo info;
-    ScanDocument(file, info);
-    if (!RoutesToAltovaXML(file, info)) {
-      Keep(ValidateWithXerces(item), list, ScanFailureOf(info));
-      continue;
+    std::unique_ptr<LValidateResults> results;
+    if (HasExtension(file, u"xsd")) {
+      ScanDocument(file, info);
+    } else {
+      // The Xerces-C engine's parse makes the pre-scan's record too; a document that the record
+      // sends to the AltovaXML engine drops what the parse found.
+      results = xerces.Validate(item, info);
     }
-    if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
+    if (!RoutesToAltovaXML(file, info)) {
+      Keep(std::move(results), list, ScanFailureOf(info));
+    } else if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
       LAltovaXMLValidator engine(application);
       Keep(engine.Validate(item), list, ScanFailureOf(info));
     } else {

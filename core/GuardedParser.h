@@ -57,7 +57,8 @@ public:
     this->setProperty(xercesc::XMLUni::fgXercesSecurityManager, SharedSecurityManager());
     this->setXMLEntityResolver(&resolver);
   }
-  LGuardedParser() requires(!kIsSAX2) : Parser(nullptr, &memory) {
+  explicit LGuardedParser(xercesc::XMLGrammarPool* grammar_pool = nullptr) requires(!kIsSAX2)
+      : Parser(nullptr, &memory, grammar_pool) {
     this->setSecurityManager(SharedSecurityManager());
     this->setXMLEntityResolver(&resolver);
   }

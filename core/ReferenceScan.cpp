@@ -7,7 +7,12 @@ namespace zantor {
 
 bool ScanReference(LValidateResults& results) {
   LXMLInfo info;
-  if (ScanDocument(results.path, info)) {
+  ScanDocument(results.path, info);
+  return ApplyReference(results, info);
+}
+
+bool ApplyReference(LValidateResults& results, const LXMLInfo& info) {
+  if (info.scan_failure.empty()) {
     results.schema_dtd_ref = info.ReferencesSchemaOrDTD();
   } else {
     results.general = info.scan_failure;

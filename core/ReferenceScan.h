@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ValidateResults.h"
+#include "core/XMLInfo.h"
 
 namespace zantor {
 
@@ -9,5 +10,8 @@ namespace zantor {
 // `general` says why (the file cannot be opened, or is not well-formed), so that the file is not
 // taken for one without a grammar. True when there is something to validate against.
 bool ScanReference(LValidateResults& results);
+
+// The same from a record that the caller made (by ScanDocument or during its own parse).
+bool ApplyReference(LValidateResults& results, const LXMLInfo& info);
 
 } // namespace zantor

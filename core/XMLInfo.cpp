@@ -52,8 +52,17 @@ bool IsNotWellFormedReason(std::u16string_view reason) {
 }
 
 bool LXMLInfo::ReferencesSchemaOrDTD() const {
-  return has_doctype ||
-         (has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty()));
+  return has_doctype || NamesSchemaLocation();
+}
+
+void LXMLInfo::SetDocumentType(std::u16string public_id, std::u16string system_id) {
+  has_doctype = true;
+  doctype_public_id = std::move(public_id);
+  doctype_system_id = std::move(system_id);
+}
+
+bool LXMLInfo::NamesSchemaLocation() const {
+  return has_xsi && (!schema_location_names.empty() || !no_ns_schema_location_names.empty());
 }
 
 std::u16string DocumentOpenFailure(const std::u16string& path) {
@@ -114,9 +123,7 @@ bool ScanDocument(const std::u16string& path, LXMLInfo& info, const std::u16stri
     return false;
   }
   if (parser->doctype_seen) {
-    info.has_doctype = true;
-    info.doctype_public_id = parser->public_id;
-    info.doctype_system_id = parser->system_id;
+    info.SetDocumentType(parser->public_id, parser->system_id);
   }
   return true;
 }

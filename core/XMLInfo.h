@@ -15,6 +15,10 @@ struct LXMLInfo {
   // The reference test: a document type declaration, or the XML Schema instance namespace on the
   // root element together with at least one schemaLocation or noNamespaceSchemaLocation value.
   bool ReferencesSchemaOrDTD() const;
+  // The second half of the reference test, known once the root element's start tag is read.
+  bool NamesSchemaLocation() const;
+  // Records the document type declaration of a scan that ran to the end.
+  void SetDocumentType(std::u16string public_id, std::u16string system_id);
 
   // Carried: the namespace prefixes and locations, the processing instruction list, the position
   // and URI of the schema instance declaration, the DOCTYPE identifiers and the Schematron include

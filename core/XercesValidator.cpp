@@ -38,13 +38,16 @@ bool LXercesValidator::Prepare() {
   try {
     dom_implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!dom_parser) {
-      dom_parser = std::make_unique<LGuardedDOMParser>();
+      dom_parser = std::make_unique<LRecordingParser<LGuardedDOMParser>>();
     }
     dom_parser->setDoNamespaces(true);
     dom_parser->setDoSchema(true);
     dom_parser->setValidationSchemaFullChecking(true);
     if (!sax_parser) {
-      sax_parser = std::make_unique<LGuardedSAXParser>();
+      sax_parser = std::make_unique<LRecordingParser<LGuardedSAXParser>>(grammar_pool.get());
+      if (grammar_pool) {
+        grammar_pool->StartParser();
+      }
     }
     sax_parser->setDoNamespaces(true);
     // Always, not automatic: the engine parses only documents that name a grammar (or are given
@@ -60,36 +63,96 @@ bool LXercesValidator::Prepare() {
   return dom_implementation != nullptr && dom_parser != nullptr;
 }
 
+void LXercesValidator::CacheGrammarsByLocation() {
+  try {
+    grammar_pool = std::make_unique<LLocationGrammarPool>();
+  } catch (...) {
+    // Out of memory: without the pool every file is checked on its own, as the results are.
+  }
+}
+
 template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<Parser>& parser) {
   parser.reset();
   Prepare();
 }
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
+  LXMLInfo info;
+  return Validate(item, info);
+}
+
+std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item,
+                                                             LXMLInfo& info) {
   if (dom_implementation == nullptr || (sax_mode ? !sax_parser : !dom_parser)) {
+    ScanDocument(item.path, info);
     return nullptr;
   }
-  auto results = std::make_unique<LXercesValidateResults>();
-  results->path = item.path;
-  ScanReference(*results);
-  const bool has_schema = !item.schema.empty() && sax_mode;
-  if (results->schema_dtd_ref || has_schema) {
-    if (sax_mode) {
-      ValidateWithSAX(item, *results);
-    } else {
-      ValidateWithDOM(item, *results);
+  if (!item.schema.empty() && sax_mode) {
+    auto results = std::make_unique<LXercesValidateResults>();
+    results->path = item.path;
+    ScanDocument(item.path, info);
+    ApplyReference(*results, info);
+    if (UseExternalSchema(item, info, *results)) {
+      LXMLInfo unused;
+      ValidateWithSAX(item, item.cache_grammars, *results, unused);
     }
     // Any message, a warning included, makes the file invalid.
-    results->valid = results->done && (results->schema_dtd_ref || !item.schema.empty()) &&
-                     results->GetResultCount() == 0;
+    results->valid = results->done && results->GetResultCount() == 0;
+    return results;
   }
+  if (!grammar_pool || !sax_mode) {
+    return ValidateRecording(item, item.cache_grammars, info);
+  }
+  grammar_pool->StartDocument();
+  auto results_with_pool = ValidateRecording(item, true, info);
+  // Grammars of a parse that broke off (out of memory, say) may be incomplete: no later document
+  // takes them as its own.
+  const std::u16string locations = results_with_pool->done
+                                       ? LLocationGrammarPool::LocationsOf(item.path, info)
+                                       : std::u16string();
+  if (grammar_pool->EndDocument(locations)) {
+    return results_with_pool;
+  }
+  // The parser holds grammars that the next document may not name: a new one starts afresh.
+  ReplaceParser(sax_parser);
+  if (!sax_parser || !results_with_pool->schema_dtd_ref) {
+    return results_with_pool;
+  }
+  // The pool served a grammar of another location: the file is checked as if it were alone.
+  info = LXMLInfo();
+  return ValidateRecording(item, false, info);
+}
+
+std::unique_ptr<LXercesValidateResults>
+LXercesValidator::ValidateRecording(const LValidationItem& item, bool cache, LXMLInfo& info) {
+  auto results = std::make_unique<LXercesValidateResults>();
+  results->path = item.path;
+  info.scan_failure = DocumentOpenFailure(item.path);
+  if (info.scan_failure.empty()) {
+    const bool recorded = sax_mode ? ValidateWithSAX(item, cache, *results, info)
+                                   : ValidateWithDOM(item, cache, *results, info);
+    if (!recorded) {
+      info = LXMLInfo();
+      ScanDocument(item.path, info);
+    }
+  }
+  ApplyReference(*results, info);
+  if (!results->schema_dtd_ref) {
+    // Without a grammar, or without a document to check, the file is not validated: nothing the
+    // parse found counts.
+    results->done = false;
+    results->entries.clear();
+    if (info.scan_failure.empty()) {
+      results->general.clear();
+    }
+    return results;
+  }
+  results->valid = results->done && results->GetResultCount() == 0;
   return results;
 }
 
-bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
+bool LXercesValidator::UseExternalSchema(const LValidationItem& item, const LXMLInfo& document,
                                          LXercesValidateResults& results) {
-  LXMLInfo document;
-  ScanDocument(item.path, document);
   const bool has_schema_location = !document.schema_locations.empty();
   const bool has_no_namespace_location = !document.no_ns_schema_locations.empty();
   LXMLInfo schema;
@@ -116,23 +179,20 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item,
   return true;
 }
 
-void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
-                                       LXercesValidateResults& results) {
+bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
+                                       LXercesValidateResults& results, LXMLInfo& info) {
   sax_parser->setErrorHandler(&results.UseSAXHandler());
-  sax_parser->cacheGrammarFromParse(item.cache_grammars);
-  sax_parser->useCachedGrammarInParse(item.cache_grammars);
-  if (!item.schema.empty() && !UseExternalSchema(item, results)) {
-    sax_parser->setErrorHandler(nullptr);
-    return;
-  }
+  sax_parser->cacheGrammarFromParse(cache);
+  sax_parser->useCachedGrammarInParse(cache);
+  bool recorded = false;
   try {
-    sax_parser->parse(item.path.c_str());
+    recorded = sax_parser->ParseRecording(item.path, info, !item.schema.empty());
     results.done = true;
   } catch (const OutOfMemoryException& exception) {
     results.general =
         ParseFailure(item.path, u"nXerces Memory Exception", TextOf(exception.getMessage()));
     ReplaceParser(sax_parser);
-    return;
+    return false;
   } catch (const XMLException& exception) {
     results.general =
         ParseFailure(item.path, u"Xerces XML Exception", TextOf(exception.getMessage()));
@@ -143,18 +203,20 @@ void LXercesValidator::ValidateWithSAX(const LValidationItem& item,
     results.general = UnexpectedFailure(item.path);
   }
   sax_parser->setErrorHandler(nullptr);
+  return recorded;
 }
 
-void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
-                                       LXercesValidateResults& results) {
-  dom_parser->setValidationScheme(results.schema_dtd_ref ? XercesDOMParser::Val_Always
-                                                         : XercesDOMParser::Val_Never);
-  dom_parser->cacheGrammarFromParse(item.cache_grammars);
-  dom_parser->useCachedGrammarInParse(item.cache_grammars);
+bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, bool cache,
+                                       LXercesValidateResults& results, LXMLInfo& info) {
+  // Only a document that names a grammar keeps the outcome of this parse (see Validate).
+  dom_parser->setValidationScheme(XercesDOMParser::Val_Always);
+  dom_parser->cacheGrammarFromParse(cache);
+  dom_parser->useCachedGrammarInParse(cache);
   dom_parser->setErrorHandler(&results.UseSAXHandler());
+  bool recorded = false;
   try {
     dom_parser->resetDocumentPool();
-    dom_parser->parse(item.path.c_str());
+    recorded = dom_parser->ParseRecording(item.path, info, false);
     dom_parser->getDocument();
     results.done = true;
   } catch (const OutOfMemoryException&) {
@@ -162,7 +224,7 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
                       u"\nOut of memory: the document needs more memory than the program could "
                       u"get.\n";
     ReplaceParser(dom_parser);
-    return;
+    return false;
   } catch (const XMLException& exception) {
     results.general = ParseFailure(item.path, u"XML Exception", TextOf(exception.getMessage()));
   } catch (const DOMException& exception) {
@@ -176,6 +238,7 @@ void LXercesValidator::ValidateWithDOM(const LValidationItem& item,
     results.general = UnexpectedFailure(item.path);
   }
   dom_parser->setErrorHandler(nullptr);
+  return recorded;
 }
 
 std::unique_ptr<LXercesValidateResults>

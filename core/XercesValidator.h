@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/GuardedParser.h"
+#include "core/LocationGrammarPool.h"
+#include "core/RecordingParser.h"
 #include "core/ValidatorBase.h"
 #include "core/XercesValidateResults.h"
 
@@ -19,24 +21,45 @@ public:
 
   bool Prepare() override;
   void SetSAXMode(bool on) { sax_mode = on; }
+  // In SAX mode, keeps the grammars for the later files of the engine, keyed by the locations
+  // that the documents name (LLocationGrammarPool), whatever the items' `cache_grammars`; a file
+  // whose parse took a grammar of another location is checked again without them. Called before
+  // Prepare.
+  void CacheGrammarsByLocation();
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
+  // The same, handing out the pre-scan's record of the document too: the validating parse makes
+  // it, so the document is read once (twice only where that parse cannot stand for the scan, see
+  // LRecordingParser, and when the item names a schema, whose use depends on the document's own
+  // locations before the parse).
+  std::unique_ptr<LValidateResults> Validate(const LValidationItem& item, LXMLInfo& info);
   // A parse without validation; null when the engine is not prepared.
   std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);
 
 private:
-  void ValidateWithSAX(const LValidationItem& item, LXercesValidateResults& results);
-  void ValidateWithDOM(const LValidationItem& item, LXercesValidateResults& results);
-  // Points the SAX parser at the item's schema; false (with the reason in `general`) when the
-  // schema cannot serve the document.
-  bool UseExternalSchema(const LValidationItem& item, LXercesValidateResults& results);
+  // Each parses the item's document, filling `info` on the way; true when `info` is the
+  // pre-scan's record.
+  // Validate without an external schema; `cache` uses and fills the parser's grammar pool.
+  std::unique_ptr<LXercesValidateResults> ValidateRecording(const LValidationItem& item, bool cache,
+                                                            LXMLInfo& info);
+  bool ValidateWithSAX(const LValidationItem& item, bool cache, LXercesValidateResults& results,
+                       LXMLInfo& info);
+  bool ValidateWithDOM(const LValidationItem& item, bool cache, LXercesValidateResults& results,
+                       LXMLInfo& info);
+  // Points the SAX parser at the item's schema, given the document's record; false (with the
+  // reason in `general`) when the schema cannot serve the document.
+  bool UseExternalSchema(const LValidationItem& item, const LXMLInfo& document,
+                         LXercesValidateResults& results);
   // Xerces-C leaves a parser that ran out of memory in the middle of its parse, where every
   // later call fails ("parse in progress"), the release of its document pool included. Such a
-  // parser is deleted and a fresh one made, so the next file is checked as usual.
+  // parser is deleted and a fresh one made, so the next file is checked as usual. (The grammar
+  // pool by location asks for a fresh parser for each file too.)
   template <typename Parser> void ReplaceParser(std::unique_ptr<Parser>& parser);
 
+  // Declared before the parsers, which use it until they are gone.
+  std::unique_ptr<LLocationGrammarPool> grammar_pool;
   xercesc::DOMImplementation* dom_implementation = nullptr;
-  std::unique_ptr<LGuardedDOMParser> dom_parser;
-  std::unique_ptr<LGuardedSAXParser> sax_parser;
+  std::unique_ptr<LRecordingParser<LGuardedDOMParser>> dom_parser;
+  std::unique_ptr<LRecordingParser<LGuardedSAXParser>> sax_parser;
   bool sax_mode = false;
 };
 
