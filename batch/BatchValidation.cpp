@@ -150,7 +150,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
     if (folder == nullptr || folder->folder.empty()) {
       warnings.push_back(name + u" names no folder, so it checks no files");
     } else if (const std::u16string problem = FolderProblem(folder->folder); !problem.empty()) {
-      warnings.push_back(name + u": " + problem);
+      warnings.push_back(name + u": ");
+      warnings.back() += problem;
     } else if (folder_counts.offered == 0) {
       warnings.push_back(name + u": " + NoFileMatched(*folder, unit->GetExtensions()));
     }

@@ -69,6 +69,7 @@ InputSource* CatalogCopy(const XMLResourceIdentifier& resource) {
   if (CheckResource(path) == LResourceCheck::kNotRegularFile) {
     RefuseNonRegularFile(path.c_str());
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the parser owns it by a plain pointer
   auto* copy = new LocalFileInputSource(path.c_str());
   copy->setPublicId(resource.getPublicId());
   return copy;

@@ -227,7 +227,7 @@ struct LXMLCatalog::LLookup {
   // lookup without one.
   std::u16string InList(const std::vector<std::u16string>& list, bool& decided, int depth) {
     for (const auto& uri : list) {
-      const std::u16string target = InCatalog(uri, decided, depth);
+      std::u16string target = InCatalog(uri, decided, depth);
       if (decided) {
         return target;
       }
@@ -240,7 +240,7 @@ struct LXMLCatalog::LLookup {
       return {};
     }
     const LFile& file = catalogs.Read(uri);
-    const std::u16string target =
+    std::u16string target =
         by_uri ? UriEntries(file, decided, depth) : ExternalIdEntries(file, decided, depth);
     if (decided) {
       return target;
@@ -292,6 +292,7 @@ struct LXMLCatalog::LLookup {
       return a->match.size() > b->match.size();
     });
     std::vector<std::u16string> catalogs;
+    catalogs.reserve(matches.size());
     for (const LEntry* entry : matches) {
       catalogs.push_back(entry->target);
     }
