@@ -78,6 +78,7 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
   item.path = path;
   item.timeout = settings->GetTimeout();
   item.cache_grammars = settings->GetCacheGrammars();
+  item.entry_limit = settings->GetErrorLimit();
   std::unique_ptr<LValidateResults> results;
   if (settings->GetRunAsTest()) {
     results = std::make_unique<LValidateResults>();

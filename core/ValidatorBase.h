@@ -14,6 +14,10 @@ struct LValidationItem {
   std::int32_t timeout = -1; // milliseconds for outside programs; 0 or less: no limit
   bool cache_grammars = false;
   std::u16string schema; // validate against this schema instead of the document's own reference
+  // At most this many result entries are kept, as no more are written (the log's error limit):
+  // a document with millions of errors then runs in memory that does not grow with them. Less
+  // than 0: all are kept.
+  std::int64_t entry_limit = -1;
 };
 
 // The engine interface. One engine serves many files in a row; Prepare is called once after

@@ -181,6 +181,7 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item, const LXML
 
 bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
                                        LXercesValidateResults& results, LXMLInfo& info) {
+  results.UseSAXHandler().SetEntryLimit(item.entry_limit);
   sax_parser->setErrorHandler(&results.UseSAXHandler());
   sax_parser->cacheGrammarFromParse(cache);
   sax_parser->useCachedGrammarInParse(cache);
@@ -212,6 +213,7 @@ bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, bool cache,
   dom_parser->setValidationScheme(XercesDOMParser::Val_Always);
   dom_parser->cacheGrammarFromParse(cache);
   dom_parser->useCachedGrammarInParse(cache);
+  results.UseSAXHandler().SetEntryLimit(item.entry_limit);
   dom_parser->setErrorHandler(&results.UseSAXHandler());
   bool recorded = false;
   try {

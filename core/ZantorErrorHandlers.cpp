@@ -12,6 +12,10 @@ using namespace xercesc;
 
 void ZantorErrorHandlerBase::Record(std::uint16_t severity, std::int32_t line, std::int32_t column,
                                     const XMLCh* message, const XMLCh* source) {
+  if (entry_limit >= 0 && !record.empty() &&
+      record.size() >= static_cast<std::uint64_t>(entry_limit)) {
+    return;
+  }
   const std::int32_t type = severity == kWarningSeverity ? kWarningType
                             : severity == kErrorSeverity || severity == kFatalSeverity
                                 ? kErrorType

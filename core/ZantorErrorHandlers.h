@@ -25,9 +25,13 @@ public:
   void Record(std::uint16_t severity, std::int32_t line, std::int32_t column, const XMLCh* message,
               const XMLCh* source);
   void Clear() { record.clear(); }
+  // Keeps no more than `limit` entries (all when less than 0), but at least one: any message
+  // makes the file invalid, so the first must stay for the outcome.
+  void SetEntryLimit(std::int64_t limit) { entry_limit = limit; }
 
 private:
   std::vector<LValidateResultEntry>& record;
+  std::int64_t entry_limit = -1;
 };
 
 // Collects the parser's messages and never throws, so the parser goes on after errors as far as

@@ -73,6 +73,26 @@ TEST(XercesValidator, AWarningMakesTheFileInvalid) {
   EXPECT_FALSE(results->valid);
 }
 
+// Only as many entries as the log writes are kept, the first ones, and never none: the file stays
+// invalid.
+TEST(XercesValidator, KeepsNoMoreEntriesThanItsLimit) {
+  LValidationItem item;
+  item.path = Validation("many-errors-dtd.xml");
+  for (bool sax_mode : {true, false}) {
+    const auto all = ValidateOnce(sax_mode, item);
+    ASSERT_GE(all->GetResultCount(), 4u);
+    for (const auto& [limit, kept] : {std::pair(2, 2u), std::pair(0, 1u)}) {
+      item.entry_limit = limit;
+      const auto results = ValidateOnce(sax_mode, item);
+      ASSERT_EQ(results->GetResultCount(), kept);
+      EXPECT_EQ(*results->GetResult(0), *all->GetResult(0));
+      EXPECT_TRUE(results->done);
+      EXPECT_FALSE(results->valid);
+    }
+    item.entry_limit = -1;
+  }
+}
+
 TEST(XercesValidator, AMalformedDocumentIsNotValidated) {
   // The pre-scan fails on a malformed file, so there is nothing to validate against.
   LValidationItem item;
