@@ -22,13 +22,36 @@ struct LSourceCounts {
 
 // Each source gets a callback of its own, so its file counter starts at 0.
 LSourceCounts WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
-                         LValidatorOutputBase* output, const LBatchSettings& settings,
-                         LBatchRunObserver* observer) {
+                         LFileCheckWorkers* workers, LValidatorOutputBase* output,
+                         const LBatchSettings& settings, LBatchRunObserver* observer) {
   walker.SetExtensions(unit.GetExtensions());
-  LValidateBatchRun call_back(engine, output, &settings, observer);
+  LValidateBatchRun call_back(engine, output, &settings, observer, workers);
   walker.SetCallBack(&call_back);
   walker.Walk();
+  call_back.Finish();
   return {call_back.GetFileCount(), call_back.GetFailedFileCount()};
+}
+
+// Workers for the unit's files, each with an engine of its own, the unit's `engine` the first of
+// them; null when the unit's files are checked one at a time. Engines that share an outside
+// program or process-wide state check one file at a time. So do units with cached grammars: the
+// grammar a file is checked with, and the messages its loading gives, depend on every file before
+// it in the walk.
+std::unique_ptr<LFileCheckWorkers> MakeWorkers(std::uint32_t count,
+                                               const LValidationBatchUnit& unit,
+                                               std::unique_ptr<LValidatorBase> engine,
+                                               const LBatchSettings& settings,
+                                               const LBatchEnvironment& environment) {
+  std::vector<std::unique_ptr<LValidatorBase>> engines;
+  engines.push_back(std::move(engine));
+  while (engines.size() < count) {
+    engines.push_back(CreateEngine(unit, environment));
+    engines.back()->Prepare();
+  }
+  return std::make_unique<LFileCheckWorkers>(
+      std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path) {
+        return LValidateBatchRun::Check(worker_engine, settings, path);
+      });
 }
 
 // "batch unit 2 (XercesC-SAX)": units are counted in the order the settings list them.
@@ -67,29 +90,65 @@ std::u16string NoFileMatched(const LBatchFolderSettings& folder,
 
 } // namespace
 
+std::unique_ptr<LValidateResults> LValidateBatchRun::Check(LValidatorBase& engine,
+                                                           const LBatchSettings& settings,
+                                                           const std::u16string& path) {
+  LValidationItem item;
+  item.path = path;
+  item.timeout = settings.GetTimeout();
+  item.cache_grammars = settings.GetCacheGrammars();
+  std::unique_ptr<LValidateResults> results;
+  if (settings.GetRunAsTest()) {
+    results = std::make_unique<LValidateResults>();
+    results->path = path;
+  } else {
+    results = engine.Validate(item);
+  }
+  if (results) {
+    results->time = CurrentTime();
+  }
+  return results;
+}
+
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
   if (engine == nullptr) {
     return false;
   }
+  if (workers == nullptr) {
+    if (observer != nullptr) {
+      observer->OnFileStarted(path);
+    }
+    return Commit(Check(*engine, *settings, path));
+  }
+  if (workers->Full()) {
+    CommitOldest();
+  }
+  workers->Offer(path);
+  while (workers->OldestChecked()) {
+    CommitOldest();
+  }
+  return true;
+}
+
+void LValidateBatchRun::Finish() {
+  while (workers != nullptr && !workers->Empty()) {
+    CommitOldest();
+  }
+}
+
+void LValidateBatchRun::CommitOldest() {
+  LCheckedFile file = workers->TakeOldest();
   if (observer != nullptr) {
-    observer->OnFileStarted(path);
+    observer->OnFileStarted(file.path);
   }
-  LValidationItem item;
-  item.path = path;
-  item.timeout = settings->GetTimeout();
-  item.cache_grammars = settings->GetCacheGrammars();
-  std::unique_ptr<LValidateResults> results;
-  if (settings->GetRunAsTest()) {
-    results = std::make_unique<LValidateResults>();
-    results->path = path;
-  } else {
-    results = engine->Validate(item);
-  }
+  Commit(std::move(file.results));
+}
+
+bool LValidateBatchRun::Commit(std::unique_ptr<LValidateResults> results) {
   if (!results) {
     ++file_counter;
     return false;
   }
-  results->time = CurrentTime();
   const bool failed = results->FailedCheck();
   failed_file_counter += failed ? 1 : 0;
   if (observer != nullptr) {
@@ -128,6 +187,13 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       continue;
     }
     engine->Prepare();
+    LValidatorBase* const first_engine = engine.get();
+    std::unique_ptr<LFileCheckWorkers> unit_workers;
+    if (workers > 1 && ChecksFilesInParallel(validation_unit->GetValidatorKind()) &&
+        !settings.GetCacheGrammars()) {
+      unit_workers =
+          MakeWorkers(workers, *validation_unit, std::move(engine), settings, environment);
+    }
     const std::u16string name = UnitName(unit_number, *validation_unit);
     LSourceCounts folder_counts;
     const LBatchFolderSettings* folder = unit->GetFolderSettings();
@@ -135,7 +201,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       LFileWalkerFolder walker;
       walker.SetFolder(folder->folder);
       walker.SetSubfolders(folder->subfolders);
-      folder_counts = WalkSource(walker, *unit, engine.get(), output, settings, observer);
+      folder_counts =
+          WalkSource(walker, *unit, first_engine, unit_workers.get(), output, settings, observer);
       failed_file_count += folder_counts.failed;
     }
     if (const LBatchXMLSpyProjectSettings* project = unit->GetXMLSpyProjectSettings()) {
@@ -144,7 +211,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       walker.SetStartingPath(u"\\");
       walker.SetSubfolders(project->subfolders);
       failed_file_count +=
-          WalkSource(walker, *unit, engine.get(), output, settings, observer).failed;
+          WalkSource(walker, *unit, first_engine, unit_workers.get(), output, settings, observer)
+              .failed;
     }
     // Each of these runs without a word otherwise, and each is most often a typing mistake.
     if (folder == nullptr || folder->folder.empty()) {

@@ -375,6 +375,7 @@ LXMLCatalog::LXMLCatalog() = default;
 LXMLCatalog::~LXMLCatalog() = default;
 
 void LXMLCatalog::SetFiles(const std::vector<std::u16string>& list) {
+  const std::lock_guard lock(mutex);
   file_uris.clear();
   files.clear();
   for (const auto& file : list) {
@@ -424,6 +425,7 @@ const LXMLCatalog::LFile& LXMLCatalog::Read(const std::u16string& uri) {
 }
 
 std::u16string LXMLCatalog::Resolve(std::u16string_view public_id, std::u16string_view system_id) {
+  const std::lock_guard lock(mutex);
   if (file_uris.empty()) {
     return {};
   }
@@ -447,6 +449,7 @@ std::u16string LXMLCatalog::Resolve(std::u16string_view public_id, std::u16strin
 }
 
 std::vector<std::u16string> LXMLCatalog::TakeProblems() {
+  const std::lock_guard lock(mutex);
   return std::exchange(problems, {});
 }
 

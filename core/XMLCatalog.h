@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ private:
   const LFile& Read(const std::u16string& uri);
 
   std::vector<std::u16string> file_uris;
+  // Parsers on several threads resolve at once; the catalog files are read on first use.
+  std::mutex mutex;
   std::map<std::u16string, std::unique_ptr<LFile>> files;
   std::vector<std::u16string> problems;
 };

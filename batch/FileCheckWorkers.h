@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/ValidatorBase.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zantor {
+
+// A file that the workers are done with, in the order it was offered.
+struct LCheckedFile {
+  std::u16string path;
+  std::unique_ptr<LValidateResults> results;
+};
+
+// Checks the files of one unit on worker threads, each with an engine of its own, and hands them
+// back in the order they were offered, so that whoever takes them sees the files as a single
+// engine would have offered them. At most a window of files (a few per worker) is in flight, so
+// the results waiting for an earlier file stay few however large the unit.
+class LFileCheckWorkers {
+public:
+  // What a worker does with one file; it may throw, and the file's taker gets the exception.
+  using LCheck =
+      std::function<std::unique_ptr<LValidateResults>(LValidatorBase&, const std::u16string&)>;
+
+  // One worker per engine, each engine prepared.
+  LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>> engines, LCheck check);
+  // Lets the workers end the file each has in hand, drops the files not started and waits for
+  // the workers.
+  ~LFileCheckWorkers();
+  LFileCheckWorkers(const LFileCheckWorkers&) = delete;
+  LFileCheckWorkers& operator=(const LFileCheckWorkers&) = delete;
+
+  // The window is full: take the oldest file before offering another.
+  bool Full() const;
+  bool Empty() const;
+  void Offer(const std::u16string& path);
+  // The oldest file offered and not taken, once it is checked; waits for it. Rethrows what its
+  // check threw. Not for an empty window.
+  LCheckedFile TakeOldest();
+  // Whether the oldest file offered and not taken is checked, so that TakeOldest does not wait.
+  bool OldestChecked() const;
+
+private:
+  struct LSlot {
+    std::u16string path;
+    std::unique_ptr<LValidateResults> results;
+    std::exception_ptr failure;
+    bool checked = false;
+  };
+
+  void Work(LValidatorBase& engine);
+
+  std::vector<std::unique_ptr<LValidatorBase>> engines;
+  LCheck check;
+  std::size_t window;
+  mutable std::mutex mutex;
+  std::condition_variable offered;
+  std::condition_variable checked;
+  // Slots stay where they are while others are added at the back or taken from the front, so a
+  // worker fills its own without holding the lock.
+  std::deque<LSlot> slots;
+  std::size_t first_unstarted = 0;
+  bool stopping = false;
+  std::vector<std::thread> threads;
+};
+
+} // namespace zantor
