@@ -3,6 +3,7 @@
 #include "batch/EngineTable.h"
 #include "batch/FileWalkerFolder.h"
 #include "batch/FileWalkerXMLSpyProject.h"
+#include "batch/GrammarCacheReplay.h"
 #include "batch/ValidationBatchUnit.h"
 #include "batch/ValidatorKind.h"
 #include "platform/Clock.h"
@@ -32,26 +33,40 @@ LSourceCounts WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValid
   return {call_back.GetFileCount(), call_back.GetFailedFileCount()};
 }
 
-// Workers for the unit's files, each with an engine of its own, the unit's `engine` the first of
-// them; null when the unit's files are checked one at a time. Engines that share an outside
-// program or process-wide state check one file at a time. So do units with cached grammars: the
-// grammar a file is checked with, and the messages its loading gives, depend on every file before
-// it in the walk.
-std::unique_ptr<LFileCheckWorkers> MakeWorkers(std::uint32_t count,
-                                               const LValidationBatchUnit& unit,
-                                               std::unique_ptr<LValidatorBase> engine,
-                                               const LBatchSettings& settings,
-                                               const LBatchEnvironment& environment) {
+// The workers of a unit whose engine runs on several: each with an engine of its own made like
+// `engine`. Without cached grammars `engine` is the first of them; with them it stays on the walk's
+// thread to check again, through `replay`, what a worker's check cannot stand for.
+std::unique_ptr<LFileCheckWorkers>
+MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
+            std::unique_ptr<LValidatorBase>& engine, const LBatchSettings& settings,
+            const LBatchEnvironment& environment, std::unique_ptr<LGrammarCacheReplay>& replay) {
+  const bool cached_grammars = settings.GetCacheGrammars() && !settings.GetRunAsTest();
   std::vector<std::unique_ptr<LValidatorBase>> engines;
-  engines.push_back(std::move(engine));
+  if (!cached_grammars) {
+    engines.push_back(std::move(engine));
+  }
   while (engines.size() < count) {
     engines.push_back(CreateEngine(unit, environment));
     engines.back()->Prepare();
   }
+  if (!cached_grammars) {
+    return std::make_unique<LFileCheckWorkers>(
+        std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path) {
+          return LCheckedFile{path, LValidateBatchRun::Check(worker_engine, settings, path)};
+        });
+  }
+  std::vector<const LValidatorBase*> worker_engines;
+  for (const auto& worker_engine : engines) {
+    worker_engines.push_back(worker_engine.get());
+  }
+  replay = std::make_unique<LGrammarCacheReplay>(*engine, settings, worker_engines);
+  LGrammarCacheReplay* const unit_replay = replay.get();
   return std::make_unique<LFileCheckWorkers>(
-      std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path) {
-        return LValidateBatchRun::Check(worker_engine, settings, path);
-      });
+      std::move(engines),
+      [unit_replay](LValidatorBase& worker_engine, const std::u16string& path) {
+        return unit_replay->CheckOnWorker(worker_engine, path);
+      },
+      [unit_replay](LCheckedFile& file) { unit_replay->Settle(file); });
 }
 
 // "batch unit 2 (XercesC-SAX)": units are counted in the order the settings list them.
@@ -188,11 +203,11 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
     }
     engine->Prepare();
     LValidatorBase* const first_engine = engine.get();
+    // Declared first, so that the workers that use it end before it does.
+    std::unique_ptr<LGrammarCacheReplay> replay;
     std::unique_ptr<LFileCheckWorkers> unit_workers;
-    if (workers > 1 && ChecksFilesInParallel(validation_unit->GetValidatorKind()) &&
-        !settings.GetCacheGrammars()) {
-      unit_workers =
-          MakeWorkers(workers, *validation_unit, std::move(engine), settings, environment);
+    if (workers > 1 && ChecksFilesInParallel(validation_unit->GetValidatorKind())) {
+      unit_workers = MakeWorkers(workers, *validation_unit, engine, settings, environment, replay);
     }
     const std::u16string name = UnitName(unit_number, *validation_unit);
     LSourceCounts folder_counts;

@@ -8,8 +8,8 @@ constexpr std::size_t kFilesInFlightPerWorker = 4;
 } // namespace
 
 LFileCheckWorkers::LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>> engine_list,
-                                     LCheck file_check)
-    : engines(std::move(engine_list)), check(std::move(file_check)),
+                                     LCheck file_check, LSettle file_settle)
+    : engines(std::move(engine_list)), check(std::move(file_check)), settle(std::move(file_settle)),
       window(kFilesInFlightPerWorker * engines.size()) {
   threads.reserve(engines.size());
   for (const auto& engine : engines) {
@@ -41,7 +41,7 @@ bool LFileCheckWorkers::Empty() const {
 void LFileCheckWorkers::Offer(const std::u16string& path) {
   {
     const std::lock_guard lock(mutex);
-    slots.push_back(LSlot{path, nullptr, nullptr, false});
+    slots.push_back(LSlot{LCheckedFile{path, nullptr}, nullptr, false});
   }
   offered.notify_one();
 }
@@ -61,7 +61,10 @@ LCheckedFile LFileCheckWorkers::TakeOldest() {
   if (slot.failure) {
     std::rethrow_exception(slot.failure);
   }
-  return {std::move(slot.path), std::move(slot.results)};
+  if (settle) {
+    settle(slot.file);
+  }
+  return std::move(slot.file);
 }
 
 void LFileCheckWorkers::Work(LValidatorBase& engine) {
@@ -74,7 +77,7 @@ void LFileCheckWorkers::Work(LValidatorBase& engine) {
     LSlot& slot = slots[first_unstarted++];
     lock.unlock();
     try {
-      slot.results = check(engine, slot.path);
+      slot.file = check(engine, slot.file.path);
     } catch (...) {
       slot.failure = std::current_exception();
     }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -19,6 +20,10 @@ namespace zantor {
 struct LCheckedFile {
   std::u16string path;
   std::unique_ptr<LValidateResults> results;
+  // With cached grammars (LGrammarCacheReplay): whether the check read no grammar of its own, and
+  // the state of the unit's cache it started from.
+  bool stands = true;
+  std::uint64_t cache_generation = 0;
 };
 
 // Checks the files of one unit on worker threads, each with an engine of its own, and hands them
@@ -28,11 +33,13 @@ struct LCheckedFile {
 class LFileCheckWorkers {
 public:
   // What a worker does with one file; it may throw, and the file's taker gets the exception.
-  using LCheck =
-      std::function<std::unique_ptr<LValidateResults>(LValidatorBase&, const std::u16string&)>;
+  using LCheck = std::function<LCheckedFile(LValidatorBase&, const std::u16string&)>;
+  // What the taker's thread does with each file before it is handed out, in the order offered.
+  using LSettle = std::function<void(LCheckedFile&)>;
 
   // One worker per engine, each engine prepared.
-  LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>> engines, LCheck check);
+  LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>> engines, LCheck check,
+                    LSettle settle = nullptr);
   // Lets the workers end the file each has in hand, drops the files not started and waits for
   // the workers.
   ~LFileCheckWorkers();
@@ -51,8 +58,7 @@ public:
 
 private:
   struct LSlot {
-    std::u16string path;
-    std::unique_ptr<LValidateResults> results;
+    LCheckedFile file;
     std::exception_ptr failure;
     bool checked = false;
   };
@@ -61,6 +67,7 @@ private:
 
   std::vector<std::unique_ptr<LValidatorBase>> engines;
   LCheck check;
+  LSettle settle;
   std::size_t window;
   mutable std::mutex mutex;
   std::condition_variable offered;

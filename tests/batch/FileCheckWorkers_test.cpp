@@ -78,7 +78,7 @@ std::unique_ptr<LFileCheckWorkers> MakeWorkers(OutOfOrderEngine::LShared& shared
       std::move(engines), [](LValidatorBase& engine, const std::u16string& path) {
         LValidationItem item;
         item.path = path;
-        return engine.Validate(item);
+        return LCheckedFile{path, engine.Validate(item)};
       });
 }
 
