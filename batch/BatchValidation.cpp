@@ -119,9 +119,6 @@ std::unique_ptr<LValidateResults> LValidateBatchRun::Check(LValidatorBase& engin
   } else {
     results = engine.Validate(item);
   }
-  if (results) {
-    results->time = CurrentTime();
-  }
   return results;
 }
 
@@ -164,6 +161,9 @@ bool LValidateBatchRun::Commit(std::unique_ptr<LValidateResults> results) {
     ++file_counter;
     return false;
   }
+  // Taken as results are handed on, so that the times in the log rise in walk order whatever
+  // worker finished first.
+  results->time = CurrentTime();
   const bool failed = results->FailedCheck();
   failed_file_counter += failed ? 1 : 0;
   if (observer != nullptr) {
