@@ -6,6 +6,7 @@
 #include "batch/GrammarCacheReplay.h"
 #include "batch/ValidationBatchUnit.h"
 #include "batch/ValidatorKind.h"
+#include "core/XMLCatalog.h"
 #include "platform/Clock.h"
 #include "platform/Directory.h"
 #include "platform/Text.h"
@@ -15,6 +16,12 @@ namespace zantor {
 namespace {
 // A copy of the log is saved after the 1st, 21st, 41st ... file a source offers, when logged.
 constexpr std::uint32_t kFilesBetweenCopies = 20;
+
+// The place of the next file in the run's walk, counted over all units on the walk's thread.
+std::uint64_t NextWalkPosition() {
+  static std::uint64_t position = 0;
+  return ++position;
+}
 
 struct LSourceCounts {
   std::uint32_t offered = 0;
@@ -51,8 +58,10 @@ MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
   }
   if (!cached_grammars) {
     return std::make_unique<LFileCheckWorkers>(
-        std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path) {
-          return LCheckedFile{path, LValidateBatchRun::Check(worker_engine, settings, path)};
+        std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path,
+                                        std::uint64_t walk_position) {
+          return LCheckedFile{
+              path, LValidateBatchRun::Check(worker_engine, settings, path, walk_position)};
         });
   }
   std::vector<const LValidatorBase*> worker_engines;
@@ -63,8 +72,9 @@ MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
   LGrammarCacheReplay* const unit_replay = replay.get();
   return std::make_unique<LFileCheckWorkers>(
       std::move(engines),
-      [unit_replay](LValidatorBase& worker_engine, const std::u16string& path) {
-        return unit_replay->CheckOnWorker(worker_engine, path);
+      [unit_replay](LValidatorBase& worker_engine, const std::u16string& path,
+                    std::uint64_t walk_position) {
+        return unit_replay->CheckOnWorker(worker_engine, path, walk_position);
       },
       [unit_replay](LCheckedFile& file) { unit_replay->Settle(file); });
 }
@@ -107,7 +117,9 @@ std::u16string NoFileMatched(const LBatchFolderSettings& folder,
 
 std::unique_ptr<LValidateResults> LValidateBatchRun::Check(LValidatorBase& engine,
                                                            const LBatchSettings& settings,
-                                                           const std::u16string& path) {
+                                                           const std::u16string& path,
+                                                           std::uint64_t walk_position) {
+  SetCatalogUser(walk_position);
   LValidationItem item;
   item.path = path;
   item.timeout = settings.GetTimeout();
@@ -130,12 +142,12 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
     if (observer != nullptr) {
       observer->OnFileStarted(path);
     }
-    return Commit(Check(*engine, *settings, path));
+    return Commit(Check(*engine, *settings, path, NextWalkPosition()));
   }
   if (workers->Full()) {
     CommitOldest();
   }
-  workers->Offer(path);
+  workers->Offer(path, NextWalkPosition());
   while (workers->OldestChecked()) {
     CommitOldest();
   }
@@ -239,6 +251,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       warnings.push_back(name + u": " + NoFileMatched(*folder, unit->GetExtensions()));
     }
   }
+  // What reads catalogs after the run (the log task) comes after every file.
+  SetCatalogUser(NextWalkPosition());
 }
 
 bool LBatchValidation::RunLogTask(const LBatchSettings& settings) {

@@ -26,9 +26,12 @@ public:
                     LFileCheckWorkers* workers = nullptr)
       : engine(engine), output(output), settings(settings), observer(observer), workers(workers) {}
 
-  // Checks one file, on whatever thread: the check that the run makes of each file.
-  static std::unique_ptr<LValidateResults>
-  Check(LValidatorBase& engine, const LBatchSettings& settings, const std::u16string& path);
+  // Checks one file, on whatever thread: the check that the run makes of each file, the
+  // `walk_position`th of the run.
+  static std::unique_ptr<LValidateResults> Check(LValidatorBase& engine,
+                                                 const LBatchSettings& settings,
+                                                 const std::u16string& path,
+                                                 std::uint64_t walk_position);
 
   // With workers, true once the file is handed to them.
   bool OnFile(const std::u16string& path) override;

@@ -38,10 +38,10 @@ bool LFileCheckWorkers::Empty() const {
   return slots.empty();
 }
 
-void LFileCheckWorkers::Offer(const std::u16string& path) {
+void LFileCheckWorkers::Offer(const std::u16string& path, std::uint64_t walk_position) {
   {
     const std::lock_guard lock(mutex);
-    slots.push_back(LSlot{LCheckedFile{path, nullptr}, nullptr, false});
+    slots.push_back(LSlot{LCheckedFile{path, nullptr, true, 0, walk_position}, nullptr, false});
   }
   offered.notify_one();
 }
@@ -77,7 +77,9 @@ void LFileCheckWorkers::Work(LValidatorBase& engine) {
     LSlot& slot = slots[first_unstarted++];
     lock.unlock();
     try {
-      slot.file = check(engine, slot.file.path);
+      const std::uint64_t walk_position = slot.file.walk_position;
+      slot.file = check(engine, slot.file.path, walk_position);
+      slot.file.walk_position = walk_position;
     } catch (...) {
       slot.failure = std::current_exception();
     }

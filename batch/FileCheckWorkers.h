@@ -24,6 +24,8 @@ struct LCheckedFile {
   // the state of the unit's cache it started from.
   bool stands = true;
   std::uint64_t cache_generation = 0;
+  // The file's place in the run's walk (SetCatalogUser).
+  std::uint64_t walk_position = 0;
 };
 
 // Checks the files of one unit on worker threads, each with an engine of its own, and hands them
@@ -33,7 +35,7 @@ struct LCheckedFile {
 class LFileCheckWorkers {
 public:
   // What a worker does with one file; it may throw, and the file's taker gets the exception.
-  using LCheck = std::function<LCheckedFile(LValidatorBase&, const std::u16string&)>;
+  using LCheck = std::function<LCheckedFile(LValidatorBase&, const std::u16string&, std::uint64_t)>;
   // What the taker's thread does with each file before it is handed out, in the order offered.
   using LSettle = std::function<void(LCheckedFile&)>;
 
@@ -49,7 +51,7 @@ public:
   // The window is full: take the oldest file before offering another.
   bool Full() const;
   bool Empty() const;
-  void Offer(const std::u16string& path);
+  void Offer(const std::u16string& path, std::uint64_t walk_position);
   // The oldest file offered and not taken, once it is checked; waits for it. Rethrows what its
   // check threw. Not for an empty window.
   LCheckedFile TakeOldest();

@@ -13,8 +13,8 @@ LGrammarCacheReplay::LGrammarCacheReplay(LValidatorBase& unit_engine,
   }
 }
 
-LCheckedFile LGrammarCacheReplay::CheckOnWorker(LValidatorBase& engine,
-                                                const std::u16string& path) {
+LCheckedFile LGrammarCacheReplay::CheckOnWorker(LValidatorBase& engine, const std::u16string& path,
+                                                std::uint64_t walk_position) {
   LWorkerCache& cache = worker_caches.at(&engine);
   std::vector<std::u16string> to_replay;
   std::uint64_t seen_generation = 0;
@@ -29,11 +29,12 @@ LCheckedFile LGrammarCacheReplay::CheckOnWorker(LValidatorBase& engine,
                      bringers.end());
   }
   for (const std::u16string& bringer : to_replay) {
-    LValidateBatchRun::Check(engine, settings, bringer);
+    LValidateBatchRun::Check(engine, settings, bringer, walk_position);
     cache.stale = cache.stale || engine.LastGrammarReads().forgot;
   }
   cache.replayed += to_replay.size();
-  LCheckedFile file{path, LValidateBatchRun::Check(engine, settings, path), true, seen_generation};
+  LCheckedFile file{path, LValidateBatchRun::Check(engine, settings, path, walk_position), true,
+                    seen_generation};
   const LGrammarReads reads = engine.LastGrammarReads();
   cache.stale = cache.stale || reads.cached || reads.forgot;
   file.stands = !cache.stale && !reads.read;
@@ -47,7 +48,7 @@ void LGrammarCacheReplay::Settle(LCheckedFile& file) {
       return;
     }
   }
-  file.results = LValidateBatchRun::Check(unit_engine, settings, file.path);
+  file.results = LValidateBatchRun::Check(unit_engine, settings, file.path, file.walk_position);
   const LGrammarReads reads = unit_engine.LastGrammarReads();
   const std::lock_guard lock(mutex);
   if (reads.forgot) {

@@ -26,7 +26,8 @@ public:
                       const std::vector<const LValidatorBase*>& worker_engines);
 
   // On a worker: the file checked with the worker's engine, its cache made up to date first.
-  LCheckedFile CheckOnWorker(LValidatorBase& engine, const std::u16string& path);
+  LCheckedFile CheckOnWorker(LValidatorBase& engine, const std::u16string& path,
+                             std::uint64_t walk_position);
   // On the walk's thread, in walk order: checks the file again with the unit's engine where the
   // worker's check cannot stand for it.
   void Settle(LCheckedFile& file);

@@ -75,7 +75,7 @@ std::unique_ptr<LFileCheckWorkers> MakeWorkers(OutOfOrderEngine::LShared& shared
     engines.push_back(std::make_unique<OutOfOrderEngine>(shared));
   }
   return std::make_unique<LFileCheckWorkers>(
-      std::move(engines), [](LValidatorBase& engine, const std::u16string& path) {
+      std::move(engines), [](LValidatorBase& engine, const std::u16string& path, std::uint64_t) {
         LValidationItem item;
         item.path = path;
         return LCheckedFile{path, engine.Validate(item)};

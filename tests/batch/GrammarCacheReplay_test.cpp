@@ -78,16 +78,17 @@ TEST(GrammarCacheReplay, WorkersGiveWhatOneEngineGivesInWalkOrder) {
     LGrammarCacheReplay replay(unit_engine, settings, worker_engines);
     LFileCheckWorkers workers(
         std::move(engines),
-        [&replay](LValidatorBase& engine, const std::u16string& path) {
-          return replay.CheckOnWorker(engine, path);
+        [&replay](LValidatorBase& engine, const std::u16string& path, std::uint64_t position) {
+          return replay.CheckOnWorker(engine, path, position);
         },
         [&replay](LCheckedFile& file) { replay.Settle(file); });
     std::vector<std::u16string> got;
+    std::uint64_t position = 0;
     for (const auto& path : paths) {
       if (workers.Full()) {
         got.push_back(workers.TakeOldest().results->general);
       }
-      workers.Offer(path);
+      workers.Offer(path, ++position);
     }
     while (!workers.Empty()) {
       got.push_back(workers.TakeOldest().results->general);
