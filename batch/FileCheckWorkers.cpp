@@ -85,7 +85,10 @@ void LFileCheckWorkers::Work(LValidatorBase& engine) {
     }
     lock.lock();
     slot.checked = true;
-    checked.notify_all();
+    // The taker waits for the oldest file alone.
+    if (&slot == &slots.front()) {
+      checked.notify_one();
+    }
   }
 }
 
