@@ -7,7 +7,8 @@
 namespace zantor {
 
 // Follows a batch run file by file, for a view of its progress. The run calls it on its own
-// thread, between files; nothing of the run waits on what it does.
+// thread, between files, in walk order; nothing of the run waits on what it does. With several
+// workers a file is announced as started when its results are handed on, right before they are.
 class LBatchRunObserver {
 public:
   virtual ~LBatchRunObserver() = default;

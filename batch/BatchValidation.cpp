@@ -3,8 +3,10 @@
 #include "batch/EngineTable.h"
 #include "batch/FileWalkerFolder.h"
 #include "batch/FileWalkerXMLSpyProject.h"
+#include "batch/GrammarCacheReplay.h"
 #include "batch/ValidationBatchUnit.h"
 #include "batch/ValidatorKind.h"
+#include "core/XMLCatalog.h"
 #include "platform/Clock.h"
 #include "platform/Directory.h"
 #include "platform/Text.h"
@@ -15,6 +17,12 @@ namespace {
 // A copy of the log is saved after the 1st, 21st, 41st ... file a source offers, when logged.
 constexpr std::uint32_t kFilesBetweenCopies = 20;
 
+// The place of the next file in the run's walk, counted over all units on the walk's thread.
+std::uint64_t NextWalkPosition() {
+  static std::uint64_t position = 0;
+  return ++position;
+}
+
 struct LSourceCounts {
   std::uint32_t offered = 0;
   std::uint64_t failed = 0;
@@ -22,13 +30,53 @@ struct LSourceCounts {
 
 // Each source gets a callback of its own, so its file counter starts at 0.
 LSourceCounts WalkSource(LFileWalkerBase& walker, const LBatchUnit& unit, LValidatorBase* engine,
-                         LValidatorOutputBase* output, const LBatchSettings& settings,
-                         LBatchRunObserver* observer) {
+                         LFileCheckWorkers* workers, LValidatorOutputBase* output,
+                         const LBatchSettings& settings, LBatchRunObserver* observer) {
   walker.SetExtensions(unit.GetExtensions());
-  LValidateBatchRun call_back(engine, output, &settings, observer);
+  LValidateBatchRun call_back(engine, output, &settings, observer, workers);
   walker.SetCallBack(&call_back);
   walker.Walk();
+  call_back.Finish();
   return {call_back.GetFileCount(), call_back.GetFailedFileCount()};
+}
+
+// The workers of a unit whose engine runs on several: each with an engine of its own made like
+// `engine`. Without cached grammars `engine` is the first of them; with them it stays on the walk's
+// thread to check again, through `replay`, what a worker's check cannot stand for.
+std::unique_ptr<LFileCheckWorkers>
+MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
+            std::unique_ptr<LValidatorBase>& engine, const LBatchSettings& settings,
+            const LBatchEnvironment& environment, std::unique_ptr<LGrammarCacheReplay>& replay) {
+  const bool cached_grammars = settings.GetCacheGrammars() && !settings.GetRunAsTest();
+  std::vector<std::unique_ptr<LValidatorBase>> engines;
+  if (!cached_grammars) {
+    engines.push_back(std::move(engine));
+  }
+  while (engines.size() < count) {
+    engines.push_back(CreateEngine(unit, environment));
+    engines.back()->Prepare();
+  }
+  if (!cached_grammars) {
+    return std::make_unique<LFileCheckWorkers>(
+        std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path,
+                                        std::uint64_t walk_position) {
+          return LCheckedFile{
+              path, LValidateBatchRun::Check(worker_engine, settings, path, walk_position)};
+        });
+  }
+  std::vector<const LValidatorBase*> worker_engines;
+  for (const auto& worker_engine : engines) {
+    worker_engines.push_back(worker_engine.get());
+  }
+  replay = std::make_unique<LGrammarCacheReplay>(*engine, settings, worker_engines);
+  LGrammarCacheReplay* const unit_replay = replay.get();
+  return std::make_unique<LFileCheckWorkers>(
+      std::move(engines),
+      [unit_replay](LValidatorBase& worker_engine, const std::u16string& path,
+                    std::uint64_t walk_position) {
+        return unit_replay->CheckOnWorker(worker_engine, path, walk_position);
+      },
+      [unit_replay](LCheckedFile& file) { unit_replay->Settle(file); });
 }
 
 // "batch unit 2 (XercesC-SAX)": units are counted in the order the settings list them.
@@ -67,29 +115,67 @@ std::u16string NoFileMatched(const LBatchFolderSettings& folder,
 
 } // namespace
 
+std::unique_ptr<LValidateResults> LValidateBatchRun::Check(LValidatorBase& engine,
+                                                           const LBatchSettings& settings,
+                                                           const std::u16string& path,
+                                                           std::uint64_t walk_position) {
+  SetCatalogUser(walk_position);
+  LValidationItem item;
+  item.path = path;
+  item.timeout = settings.GetTimeout();
+  item.cache_grammars = settings.GetCacheGrammars();
+  item.entry_limit = settings.GetErrorLimit();
+  std::unique_ptr<LValidateResults> results;
+  if (settings.GetRunAsTest()) {
+    results = std::make_unique<LValidateResults>();
+    results->path = path;
+  } else {
+    results = engine.Validate(item);
+  }
+  return results;
+}
+
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
   if (engine == nullptr) {
     return false;
   }
+  if (workers == nullptr) {
+    if (observer != nullptr) {
+      observer->OnFileStarted(path);
+    }
+    return Commit(Check(*engine, *settings, path, NextWalkPosition()));
+  }
+  if (workers->Full()) {
+    CommitOldest();
+  }
+  workers->Offer(path, NextWalkPosition());
+  while (workers->OldestChecked()) {
+    CommitOldest();
+  }
+  return true;
+}
+
+void LValidateBatchRun::Finish() {
+  while (workers != nullptr && !workers->Empty()) {
+    CommitOldest();
+  }
+}
+
+void LValidateBatchRun::CommitOldest() {
+  LCheckedFile file = workers->TakeOldest();
   if (observer != nullptr) {
-    observer->OnFileStarted(path);
+    observer->OnFileStarted(file.path);
   }
-  LValidationItem item;
-  item.path = path;
-  item.timeout = settings->GetTimeout();
-  item.cache_grammars = settings->GetCacheGrammars();
-  item.entry_limit = settings->GetErrorLimit();
-  std::unique_ptr<LValidateResults> results;
-  if (settings->GetRunAsTest()) {
-    results = std::make_unique<LValidateResults>();
-    results->path = path;
-  } else {
-    results = engine->Validate(item);
-  }
+  Commit(std::move(file.results));
+}
+
+bool LValidateBatchRun::Commit(std::unique_ptr<LValidateResults> results) {
   if (!results) {
     ++file_counter;
     return false;
   }
+  // Taken as results are handed on, so that the times in the log rise in walk order whatever
+  // worker finished first.
   results->time = CurrentTime();
   const bool failed = results->FailedCheck();
   failed_file_counter += failed ? 1 : 0;
@@ -129,6 +215,13 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       continue;
     }
     engine->Prepare();
+    LValidatorBase* const first_engine = engine.get();
+    // Declared first, so that the workers that use it end before it does.
+    std::unique_ptr<LGrammarCacheReplay> replay;
+    std::unique_ptr<LFileCheckWorkers> unit_workers;
+    if (workers > 1 && ChecksFilesInParallel(validation_unit->GetValidatorKind())) {
+      unit_workers = MakeWorkers(workers, *validation_unit, engine, settings, environment, replay);
+    }
     const std::u16string name = UnitName(unit_number, *validation_unit);
     LSourceCounts folder_counts;
     const LBatchFolderSettings* folder = unit->GetFolderSettings();
@@ -136,7 +229,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       LFileWalkerFolder walker;
       walker.SetFolder(folder->folder);
       walker.SetSubfolders(folder->subfolders);
-      folder_counts = WalkSource(walker, *unit, engine.get(), output, settings, observer);
+      folder_counts =
+          WalkSource(walker, *unit, first_engine, unit_workers.get(), output, settings, observer);
       failed_file_count += folder_counts.failed;
     }
     if (const LBatchXMLSpyProjectSettings* project = unit->GetXMLSpyProjectSettings()) {
@@ -145,7 +239,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       walker.SetStartingPath(u"\\");
       walker.SetSubfolders(project->subfolders);
       failed_file_count +=
-          WalkSource(walker, *unit, engine.get(), output, settings, observer).failed;
+          WalkSource(walker, *unit, first_engine, unit_workers.get(), output, settings, observer)
+              .failed;
     }
     // Each of these runs without a word otherwise, and each is most often a typing mistake.
     if (folder == nullptr || folder->folder.empty()) {
@@ -157,6 +252,8 @@ void LBatchValidation::Run(const LBatchSettings& settings, LValidatorOutputBase*
       warnings.push_back(name + u": " + NoFileMatched(*folder, unit->GetExtensions()));
     }
   }
+  // What reads catalogs after the run (the log task) comes after every file.
+  SetCatalogUser(NextWalkPosition());
 }
 
 bool LBatchValidation::RunLogTask(const LBatchSettings& settings) {

@@ -13,4 +13,8 @@ namespace zantor {
 std::unique_ptr<LValidatorBase> CreateEngine(const LValidationBatchUnit& unit,
                                              const LBatchEnvironment& environment);
 
+// Whether engines of the kind may check files of one unit on several threads at once, one
+// engine per thread.
+bool ChecksFilesInParallel(std::uint32_t kind);
+
 } // namespace zantor

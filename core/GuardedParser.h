@@ -26,6 +26,7 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/common/GrammarResolver.hpp>
 
 namespace zantor {
 
@@ -138,6 +139,20 @@ public:
       }
     }
     Parser::startEntityReference(entity);
+  }
+
+  // How many grammars the parser keeps for later parses (cacheGrammarFromParse).
+  std::size_t KeptGrammarCount() const {
+    auto grammars = this->getGrammarResolver()->getCachedGrammarEnumerator();
+    std::size_t count = 0;
+    for (; grammars.hasMoreElements(); grammars.nextElement()) {
+      ++count;
+    }
+    return count;
+  }
+  // Whether the last parse read a grammar that the parser does not keep.
+  bool ReadGrammarNotKept() const {
+    return this->getGrammarResolver()->getGrammarEnumerator().hasMoreElements();
   }
 
 private:

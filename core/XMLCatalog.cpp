@@ -371,18 +371,37 @@ struct LXMLCatalog::LLookup {
   }
 };
 
+namespace {
+// The check that the calling thread makes: its file's place in the walk, and how many catalog
+// files it consulted so far.
+struct LCatalogUser {
+  std::uint64_t walk_position = 0;
+  std::uint64_t uses = 0;
+};
+thread_local LCatalogUser current_user;
+} // namespace
+
+void SetCatalogUser(std::uint64_t walk_position) {
+  current_user = {walk_position, 0};
+}
+
 LXMLCatalog::LXMLCatalog() = default;
 LXMLCatalog::~LXMLCatalog() = default;
 
 void LXMLCatalog::SetFiles(const std::vector<std::u16string>& list) {
+  const std::lock_guard lock(mutex);
   file_uris.clear();
   files.clear();
+  first_uses.clear();
   for (const auto& file : list) {
     file_uris.push_back(HasUriScheme(file) ? file : FileUriOf(file));
   }
 }
 
 const LXMLCatalog::LFile& LXMLCatalog::Read(const std::u16string& uri) {
+  const LUse use{current_user.walk_position, current_user.uses++};
+  const auto [first, unused] = first_uses.try_emplace(uri, use);
+  first->second = std::min(first->second, use);
   auto& file = files[uri];
   if (file) {
     return *file;
@@ -391,7 +410,7 @@ const LXMLCatalog::LFile& LXMLCatalog::Read(const std::u16string& uri) {
   // Catalogs are read from local files only, like every other resource.
   const std::u16string path = LocalPathOfUri(uri);
   if (path.empty()) {
-    problems.push_back(ParseProblem(uri, u"it is not a local file"));
+    problems.push_back({uri, ParseProblem(uri, u"it is not a local file")});
     return *file;
   }
   std::vector<LEntry> entries;
@@ -409,14 +428,14 @@ const LXMLCatalog::LFile& LXMLCatalog::Read(const std::u16string& uri) {
     reader->parse(path.c_str());
   } catch (const SAXParseException& exception) {
     const auto line = static_cast<std::int64_t>(exception.getLineNumber());
-    problems.push_back(ParseProblem(uri, (line > 0 ? u"line " + ToText(line) + u": " : u"") +
-                                             TextOf(exception.getMessage())));
+    problems.push_back({uri, ParseProblem(uri, (line > 0 ? u"line " + ToText(line) + u": " : u"") +
+                                                   TextOf(exception.getMessage()))});
     return *file;
   } catch (const XMLException& exception) {
-    problems.push_back(ParseProblem(uri, TextOf(exception.getMessage())));
+    problems.push_back({uri, ParseProblem(uri, TextOf(exception.getMessage()))});
     return *file;
   } catch (...) {
-    problems.push_back(ParseProblem(uri, u"it could not be parsed"));
+    problems.push_back({uri, ParseProblem(uri, u"it could not be parsed")});
     return *file;
   }
   file->entries = std::move(entries);
@@ -424,6 +443,7 @@ const LXMLCatalog::LFile& LXMLCatalog::Read(const std::u16string& uri) {
 }
 
 std::u16string LXMLCatalog::Resolve(std::u16string_view public_id, std::u16string_view system_id) {
+  const std::lock_guard lock(mutex);
   if (file_uris.empty()) {
     return {};
   }
@@ -447,7 +467,16 @@ std::u16string LXMLCatalog::Resolve(std::u16string_view public_id, std::u16strin
 }
 
 std::vector<std::u16string> LXMLCatalog::TakeProblems() {
-  return std::exchange(problems, {});
+  const std::lock_guard lock(mutex);
+  // In the order of the files that first needed each catalog: the order one thread meets them.
+  std::stable_sort(problems.begin(), problems.end(), [this](const auto& one, const auto& other) {
+    return first_uses[one.first] < first_uses[other.first];
+  });
+  std::vector<std::u16string> texts;
+  for (auto& problem : std::exchange(problems, {})) {
+    texts.push_back(std::move(problem.second));
+  }
+  return texts;
 }
 
 LXMLCatalog& SharedXMLCatalog() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,20 @@ private:
   const LFile& Read(const std::u16string& uri);
 
   std::vector<std::u16string> file_uris;
+  // Parsers on several threads resolve at once; the catalog files are read on first use.
+  std::mutex mutex;
   std::map<std::u16string, std::unique_ptr<LFile>> files;
-  std::vector<std::u16string> problems;
+  // The problems with the catalog file each is about; per catalog file the first use of it, by
+  // the walk's order of the files checked, then the order of the uses in a file's check.
+  std::vector<std::pair<std::u16string, std::u16string>> problems;
+  using LUse = std::pair<std::uint64_t, std::uint64_t>;
+  std::map<std::u16string, LUse> first_uses;
 };
+
+// The place in a batch's walk of the file whose check the calling thread makes from now on, so
+// that the catalog problems of a run with several workers come in the order of one: by the first
+// file that needed each catalog. Without it (one thread) they come in the order they were met.
+void SetCatalogUser(std::uint64_t walk_position);
 
 // The catalogs that every parser of the program consults; none until a mode names them.
 LXMLCatalog& SharedXMLCatalog();

@@ -40,9 +40,13 @@ LXercesPlatform::~LXercesPlatform() {
 }
 
 SecurityManager* SharedSecurityManager() {
-  static SecurityManager manager;
-  manager.setEntityExpansionLimit(kEntityExpansionLimit);
-  return &manager;
+  // Set once: parsers on several threads read it at once.
+  static SecurityManager* const manager = [] {
+    static SecurityManager shared;
+    shared.setEntityExpansionLimit(kEntityExpansionLimit);
+    return &shared;
+  }();
+  return manager;
 }
 
 } // namespace zantor

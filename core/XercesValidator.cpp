@@ -74,6 +74,22 @@ void LXercesValidator::CacheGrammarsByLocation() {
 template <typename Parser> void LXercesValidator::ReplaceParser(std::unique_ptr<Parser>& parser) {
   parser.reset();
   Prepare();
+  last_grammar_reads = {true, false, true};
+}
+
+template <typename Parser>
+void LXercesValidator::NoteGrammarReads(const Parser& parser, std::size_t kept_before) {
+  const bool cached = parser.KeptGrammarCount() > kept_before;
+  last_grammar_reads = {cached || parser.ReadGrammarNotKept(), cached, false};
+}
+
+void LXercesValidator::ForgetGrammars() {
+  if (sax_parser) {
+    sax_parser->resetCachedGrammarPool();
+  }
+  if (dom_parser) {
+    dom_parser->resetCachedGrammarPool();
+  }
 }
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item) {
@@ -83,6 +99,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item,
                                                              LXMLInfo& info) {
+  last_grammar_reads = {};
   if (dom_implementation == nullptr || (sax_mode ? !sax_parser : !dom_parser)) {
     ScanDocument(item.path, info);
     return nullptr;
@@ -186,6 +203,7 @@ bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
   sax_parser->cacheGrammarFromParse(cache);
   sax_parser->useCachedGrammarInParse(cache);
   bool recorded = false;
+  const std::size_t kept_before = sax_parser->KeptGrammarCount();
   try {
     recorded = sax_parser->ParseRecording(item.path, info, !item.schema.empty());
     results.done = true;
@@ -203,6 +221,7 @@ bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
   } catch (...) {
     results.general = UnexpectedFailure(item.path);
   }
+  NoteGrammarReads(*sax_parser, kept_before);
   sax_parser->setErrorHandler(nullptr);
   return recorded;
 }
@@ -216,6 +235,7 @@ bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, bool cache,
   results.UseSAXHandler().SetEntryLimit(item.entry_limit);
   dom_parser->setErrorHandler(&results.UseSAXHandler());
   bool recorded = false;
+  const std::size_t kept_before = dom_parser->KeptGrammarCount();
   try {
     dom_parser->resetDocumentPool();
     recorded = dom_parser->ParseRecording(item.path, info, false);
@@ -239,6 +259,7 @@ bool LXercesValidator::ValidateWithDOM(const LValidationItem& item, bool cache,
   } catch (...) {
     results.general = UnexpectedFailure(item.path);
   }
+  NoteGrammarReads(*dom_parser, kept_before);
   dom_parser->setErrorHandler(nullptr);
   return recorded;
 }

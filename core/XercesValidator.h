@@ -32,6 +32,8 @@ public:
   // LRecordingParser, and when the item names a schema, whose use depends on the document's own
   // locations before the parse).
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item, LXMLInfo& info);
+  LGrammarReads LastGrammarReads() const override { return last_grammar_reads; }
+  void ForgetGrammars() override;
   // A parse without validation; null when the engine is not prepared.
   std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);
 
@@ -54,6 +56,8 @@ private:
   // parser is deleted and a fresh one made, so the next file is checked as usual. (The grammar
   // pool by location asks for a fresh parser for each file too.)
   template <typename Parser> void ReplaceParser(std::unique_ptr<Parser>& parser);
+  // Tells the grammars that the parse just ended read, given how many the parser kept before.
+  template <typename Parser> void NoteGrammarReads(const Parser& parser, std::size_t kept_before);
 
   // Declared before the parsers, which use it until they are gone.
   std::unique_ptr<LLocationGrammarPool> grammar_pool;
@@ -61,6 +65,7 @@ private:
   std::unique_ptr<LRecordingParser<LGuardedDOMParser>> dom_parser;
   std::unique_ptr<LRecordingParser<LGuardedSAXParser>> sax_parser;
   bool sax_mode = false;
+  LGrammarReads last_grammar_reads;
 };
 
 } // namespace zantor

@@ -49,11 +49,15 @@ protected:
                               Path("docs") + "\"/></batch_unit></batch_units></batch>");
     setenv("ZANTOR_REGISTRY", Path("user.reg").c_str(), 1);
     setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    // The counting memory manager counts for one thread, and a table that fails the nth
+    // allocation needs them in one order.
+    setenv("ZANTOR_WORKERS", "1", 1);
   }
   void TearDown() override {
     TestMemoryManager().LimitMemory(0);
     unsetenv("ZANTOR_REGISTRY");
     unsetenv("XDG_DATA_HOME");
+    unsetenv("ZANTOR_WORKERS");
     fs::remove_all(root);
   }
 
