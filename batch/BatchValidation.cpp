@@ -48,6 +48,7 @@ MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
             std::unique_ptr<LValidatorBase>& engine, const LBatchSettings& settings,
             const LBatchEnvironment& environment, std::unique_ptr<LGrammarCacheReplay>& replay) {
   const bool cached_grammars = settings.GetCacheGrammars() && !settings.GetRunAsTest();
+  LValidatorBase& unit_engine = *engine;
   std::vector<std::unique_ptr<LValidatorBase>> engines;
   if (!cached_grammars) {
     engines.push_back(std::move(engine));
@@ -65,10 +66,11 @@ MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
         });
   }
   std::vector<const LValidatorBase*> worker_engines;
+  worker_engines.reserve(engines.size());
   for (const auto& worker_engine : engines) {
     worker_engines.push_back(worker_engine.get());
   }
-  replay = std::make_unique<LGrammarCacheReplay>(*engine, settings, worker_engines);
+  replay = std::make_unique<LGrammarCacheReplay>(unit_engine, settings, worker_engines);
   LGrammarCacheReplay* const unit_replay = replay.get();
   return std::make_unique<LFileCheckWorkers>(
       std::move(engines),
