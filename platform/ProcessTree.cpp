@@ -128,44 +128,54 @@ std::vector<LProcessEntry> Descendants(pid_t root, bool spare_kept) {
   return found;
 }
 
-// Whether the process has children (other than this program's kept ones, when asked), from the
-// lists of children that the system keeps per thread: much cheaper than reading every process of
-// the system. True where the system keeps no such lists.
-bool MayHaveChildren(pid_t parent, bool spare_kept) {
+// The children of the process, from the lists of children that the system keeps per thread:
+// much cheaper than reading every process of the system. False where the system keeps no such
+// lists.
+bool ReadChildren(pid_t parent, std::vector<pid_t>& children) {
   const std::string folder = "/proc/" + std::to_string(parent) + "/task/";
   DIR* tasks = ::opendir(folder.c_str());
   if (tasks == nullptr) {
-    return true;
+    return false;
   }
   bool listed = false;
-  bool leftover = false;
   while (const dirent* task = ::readdir(tasks)) {
     if (task->d_name[0] == '.') {
       continue;
     }
     const std::string path = folder + task->d_name + "/children";
     const LFileDescriptor list(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    char text[4096];
-    const ssize_t count = list.IsOpen() ? ::read(list.Get(), text, sizeof text - 1) : -1;
-    listed = listed || count >= 0;
-    // A list longer than the buffer certainly holds a child that is not kept.
-    leftover = leftover || count == static_cast<ssize_t>(sizeof text - 1);
-    text[std::max<ssize_t>(count, 0)] = '\0';
-    for (char* cursor = text; *cursor != '\0';) {
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    while (list.IsOpen() && (count = ::read(list.Get(), buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(count));
+    }
+    listed = listed || (list.IsOpen() && count == 0);
+    for (const char* cursor = text.c_str(); *cursor != '\0';) {
       char* end = nullptr;
       const long id = std::strtol(cursor, &end, 10);
       if (end == cursor) {
         break;
       }
-      const auto child = static_cast<pid_t>(id);
-      const bool spared = parent == ::getpid() &&
-                          ((spare_kept && KeptChildren().contains(child)) || IsForeignChild(child));
-      leftover = leftover || !spared;
+      children.push_back(static_cast<pid_t>(id));
       cursor = end;
     }
   }
   ::closedir(tasks);
-  return !listed || leftover;
+  return listed;
+}
+
+// Whether the process has children (other than this program's foreign ones, and its kept ones
+// when asked). True where the system keeps no lists of children.
+bool MayHaveChildren(pid_t parent, bool spare_kept) {
+  std::vector<pid_t> children;
+  if (!ReadChildren(parent, children)) {
+    return true;
+  }
+  const bool own = parent == ::getpid();
+  return std::any_of(children.begin(), children.end(), [&](pid_t child) {
+    return !own || !((spare_kept && KeptChildren().contains(child)) || IsForeignChild(child));
+  });
 }
 
 void EndDescendants(bool spare_kept) {
@@ -214,13 +224,15 @@ void EndDescendants(bool spare_kept) {
 } // namespace
 
 bool AdoptOrphanedDescendants() {
-  const pid_t self = ::getpid();
-  std::set<pid_t> present;
-  for (const LProcessEntry& entry : ListProcesses()) {
-    if (entry.parent == self) {
-      present.insert(entry.id);
+  std::vector<pid_t> children;
+  if (!ReadChildren(::getpid(), children)) {
+    for (const LProcessEntry& entry : ListProcesses()) {
+      if (entry.parent == ::getpid()) {
+        children.push_back(entry.id);
+      }
     }
   }
+  std::set<pid_t> present(children.begin(), children.end());
   {
     const std::lock_guard<std::mutex> lock(ForeignChildrenMutex());
     ForeignChildren() = std::move(present);
