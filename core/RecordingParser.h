@@ -79,14 +79,18 @@ public:
       state->faithful = false;
       return;
     }
-    std::u16string qname = prefix != nullptr && *prefix != 0 ? TextOf(prefix) + u":" : u"";
-    qname += TextOf(element.getBaseName());
+    // One buffer for every element: the record is made on every start tag of the document.
+    qname.clear();
+    if (prefix != nullptr && *prefix != 0) {
+      qname.append(prefix).push_back(u':');
+    }
+    qname.append(element.getBaseName());
     xercesc::VecAttributesImpl attribute_list;
     attribute_list.setVector(&attributes, specified, nullptr);
     Record([&] {
-      state->handler.startElement(nullptr, nullptr, qname.c_str(), attribute_list);
+      state->handler.StartElement(qname, attribute_list);
       if (is_empty) {
-        state->handler.endElement(nullptr, nullptr, nullptr);
+        state->handler.EndElement();
       }
     });
     if (state->decide_at_root) {
@@ -99,7 +103,7 @@ public:
                   const bool is_root, const XMLCh* const prefix) override {
     Guarded::endElement(element, uri_id, is_root, prefix);
     if (state && state->faithful) {
-      Record([&] { state->handler.endElement(nullptr, nullptr, nullptr); });
+      Record([&] { state->handler.EndElement(); });
     }
   }
 
@@ -187,6 +191,7 @@ private:
   }
 
   std::optional<LState> state;
+  std::u16string qname;
   xercesc::HandlerBase quiet_dtd_handler;
 };
 

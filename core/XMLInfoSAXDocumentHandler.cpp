@@ -54,12 +54,14 @@ LXMLInfoSAXDocumentHandler::LXMLInfoSAXDocumentHandler(LXMLInfo& info, std::u16s
 void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const,
                                               const XMLCh* const qname,
                                               const xercesc::Attributes& attributes) {
-  ++depth;
-  OpenElement element{TextOf(qname), 0, {}, {}};
-  if (!element_stack.empty()) {
-    element.position = element_stack.back().child_counts[element.qname]++;
-  }
-  element_stack.push_back(std::move(element));
+  StartElement(qname, attributes);
+}
+
+void LXMLInfoSAXDocumentHandler::StartElement(std::u16string_view qname,
+                                              const xercesc::Attributes& attributes) {
+  const int name = NameId(qname);
+  const int position = element_stack.empty() ? 0 : NextPosition(name);
+  element_stack.push_back({name, position, next_serial++, declared.size()});
   if (root_pending) {
     root_pending = false;
     ReadRootAttributes(attributes);
@@ -67,14 +69,44 @@ void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* c
   ReadNamespaceDeclarations(attributes);
 
   if (!record.has_schematron_include) {
-    const std::u16string_view name = element_stack.back().qname;
-    const auto colon = name.find(u':');
+    const auto colon = qname.find(u':');
     const std::u16string_view local =
-        colon == std::u16string_view::npos ? name : name.substr(colon + 1);
+        colon == std::u16string_view::npos ? qname : qname.substr(colon + 1);
     if (local == u"include" && namespace_scope.contains(std::u16string(kSchematronNamespace))) {
       record.has_schematron_include = true;
     }
   }
+}
+
+int LXMLInfoSAXDocumentHandler::NameId(std::u16string_view qname) {
+  if (const auto known = name_ids.find(qname); known != name_ids.end()) {
+    return known->second;
+  }
+  const int id = static_cast<int>(names.size());
+  names.emplace_back(qname);
+  sibling_counts.emplace_back();
+  name_ids.emplace(qname, id);
+  return id;
+}
+
+int LXMLInfoSAXDocumentHandler::NextPosition(int name) {
+  // The entries of one name belong to elements that were open when they were made, each an
+  // ancestor of the next; those that ended since are at the back. What is left at the back is
+  // then an open element, so an ancestor of the new element's parent or the parent itself.
+  auto& counts = sibling_counts[static_cast<std::size_t>(name)];
+  const auto is_open = [&](const SiblingCount& entry) {
+    return entry.parent_depth < element_stack.size() &&
+           element_stack[entry.parent_depth].serial == entry.parent_serial;
+  };
+  while (!counts.empty() && !is_open(counts.back())) {
+    counts.pop_back();
+  }
+  const std::size_t parent_depth = element_stack.size() - 1;
+  if (!counts.empty() && counts.back().parent_depth == parent_depth) {
+    return counts.back().count++;
+  }
+  counts.push_back({parent_depth, element_stack.back().serial, 1});
+  return 0;
 }
 
 void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& attributes) {
@@ -106,7 +138,7 @@ void LXMLInfoSAXDocumentHandler::ReadRootAttributes(const xercesc::Attributes& a
 
 void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attributes& attributes) {
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-    const std::u16string name = TextOf(attributes.getQName(i));
+    const std::u16string_view name = attributes.getQName(i);
     if (!IsNamespaceDeclaration(name)) {
       continue;
     }
@@ -120,8 +152,8 @@ void LXMLInfoSAXDocumentHandler::ReadNamespaceDeclarations(const xercesc::Attrib
       throw LLocationTextLimitReached();
     }
     record.ns_locations.push_back(std::move(location));
-    namespace_scope[value].emplace_back(prefix, depth);
-    element_stack.back().declared.push_back(value);
+    namespace_scope[value].emplace_back(prefix, static_cast<int>(element_stack.size()));
+    declared.push_back(value);
     if (!record.has_dsig_ns) {
       for (std::uint16_t k = 0; k < 2; ++k) {
         if (value.starts_with(kSignatureNamespaces[k])) {
@@ -140,7 +172,7 @@ std::u16string LXMLInfoSAXDocumentHandler::LocationPath() const {
     if (i > 0) {
       path += u'/';
     }
-    path += element_stack[i].qname;
+    path += names[static_cast<std::size_t>(element_stack[i].name)];
     if (i > 0) {
       path += u'[' + ToText(element_stack[i].position + 1) + u']';
     }
@@ -150,26 +182,33 @@ std::u16string LXMLInfoSAXDocumentHandler::LocationPath() const {
 
 void LXMLInfoSAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
                                             const XMLCh* const) {
+  EndElement();
+}
+
+void LXMLInfoSAXDocumentHandler::EndElement() {
+  if (element_stack.empty()) {
+    return;
+  }
   // Only the closing element's own declarations end here (deeper ones ended with their
   // elements); visiting every namespace in scope would make a document that declares many
   // namespaces on its root cost their number times its elements.
-  if (!element_stack.empty()) {
-    for (const std::u16string& name : element_stack.back().declared) {
-      const auto scope = namespace_scope.find(name);
-      if (scope == namespace_scope.end()) {
-        continue;
-      }
-      // Declarations are added in document order, so the ending ones are at the back.
-      while (!scope->second.empty() && scope->second.back().second >= depth) {
-        scope->second.pop_back();
-      }
-      if (scope->second.empty()) {
-        namespace_scope.erase(scope);
-      }
+  const auto depth = static_cast<int>(element_stack.size());
+  const std::size_t begin = element_stack.back().declared_begin;
+  for (std::size_t i = begin; i < declared.size(); ++i) {
+    const auto scope = namespace_scope.find(declared[i]);
+    if (scope == namespace_scope.end()) {
+      continue;
     }
-    element_stack.pop_back();
+    // Declarations are added in document order, so the ending ones are at the back.
+    while (!scope->second.empty() && scope->second.back().second >= depth) {
+      scope->second.pop_back();
+    }
+    if (scope->second.empty()) {
+      namespace_scope.erase(scope);
+    }
   }
-  --depth;
+  declared.resize(begin);
+  element_stack.pop_back();
 }
 
 void LXMLInfoSAXDocumentHandler::processingInstruction(const XMLCh* const target,

@@ -100,6 +100,12 @@ TEST(ScanDocument, LocatesEveryNamespaceDeclaration) {
   EXPECT_EQ(info.ns_prefixes, (std::vector<std::u16string>{u"p", u"q", u""}));
   EXPECT_EQ(info.ns_uris, (std::vector<std::u16string>{u"urn:p", u"urn:q", u"urn:d"}));
   EXPECT_EQ(info.ns_locations, (std::vector<std::u16string>{u"a/b[1]", u"a/b[2]", u"a/b[2]/c[1]"}));
+
+  // A name counts among its own siblings only, also when it comes again deeper in between.
+  LXMLInfo nested;
+  ASSERT_TRUE(ScanDocument(Fixture("same-names-at-several-depths.xml"), nested));
+  EXPECT_EQ(nested.ns_locations, (std::vector<std::u16string>{u"a/c[1]/b[2]", u"a/b[2]/b[2]",
+                                                              u"a/b[3]", u"a/c[2]/b[1]"}));
 }
 
 TEST(ScanDocument, SeesSchematronIncludeOnlyInScope) {
