@@ -1,10 +1,13 @@
 #include "batch/FileCheckWorkers.h"
 
+#include <algorithm>
+
 namespace zantor {
 
 namespace {
-// Enough to keep every worker busy while the oldest file waits for a slow one.
-constexpr std::size_t kFilesInFlightPerWorker = 4;
+// Enough to keep every worker busy while the oldest file waits for a slow one, and while the taker
+// sleeps until half of them are checked (see TakeOldest).
+constexpr std::size_t kFilesInFlightPerWorker = 16;
 } // namespace
 
 LFileCheckWorkers::LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>> engine_list,
@@ -39,11 +42,15 @@ bool LFileCheckWorkers::Empty() const {
 }
 
 void LFileCheckWorkers::Offer(const std::u16string& path, std::uint64_t walk_position) {
+  bool wake = false;
   {
     const std::lock_guard lock(mutex);
     slots.push_back(LSlot{LCheckedFile{path, nullptr, true, 0, walk_position}, nullptr, false});
+    wake = idle_workers > 0;
   }
-  offered.notify_one();
+  if (wake) {
+    offered.notify_one();
+  }
 }
 
 bool LFileCheckWorkers::OldestChecked() const {
@@ -53,10 +60,18 @@ bool LFileCheckWorkers::OldestChecked() const {
 
 LCheckedFile LFileCheckWorkers::TakeOldest() {
   std::unique_lock lock(mutex);
-  checked.wait(lock, [this] { return slots.front().checked; });
+  if (!slots.front().checked) {
+    // Small files are checked in a fraction of the time that waking a thread costs: once it has
+    // to wait, the taker sleeps until half of the window (or all of it, when less is in flight)
+    // is checked in a row from the oldest, and then takes those without waiting.
+    taker_wants = std::min(slots.size(), std::max<std::size_t>(window / 2, 1));
+    checked.wait(lock, [this] { return checked_in_a_row >= taker_wants; });
+    taker_wants = 0;
+  }
   LSlot slot = std::move(slots.front());
   slots.pop_front();
   --first_unstarted;
+  --checked_in_a_row;
   lock.unlock();
   if (slot.failure) {
     std::rethrow_exception(slot.failure);
@@ -70,7 +85,11 @@ LCheckedFile LFileCheckWorkers::TakeOldest() {
 void LFileCheckWorkers::Work(LValidatorBase& engine) {
   std::unique_lock lock(mutex);
   while (true) {
-    offered.wait(lock, [this] { return stopping || first_unstarted < slots.size(); });
+    if (!stopping && first_unstarted == slots.size()) {
+      ++idle_workers;
+      offered.wait(lock, [this] { return stopping || first_unstarted < slots.size(); });
+      --idle_workers;
+    }
     if (stopping) {
       return;
     }
@@ -85,8 +104,10 @@ void LFileCheckWorkers::Work(LValidatorBase& engine) {
     }
     lock.lock();
     slot.checked = true;
-    // The taker waits for the oldest file alone.
-    if (&slot == &slots.front()) {
+    while (checked_in_a_row < slots.size() && slots[checked_in_a_row].checked) {
+      ++checked_in_a_row;
+    }
+    if (taker_wants > 0 && checked_in_a_row >= taker_wants) {
       checked.notify_one();
     }
   }

@@ -30,7 +30,7 @@ struct LCheckedFile {
 
 // Checks the files of one unit on worker threads, each with an engine of its own, and hands them
 // back in the order they were offered, so that whoever takes them sees the files as a single
-// engine would have offered them. At most a window of files (a few per worker) is in flight, so
+// engine would have offered them. At most a window of files (16 per worker) is in flight, so
 // the results waiting for an earlier file stay few however large the unit.
 class LFileCheckWorkers {
 public:
@@ -78,6 +78,12 @@ private:
   // worker fills its own without holding the lock.
   std::deque<LSlot> slots;
   std::size_t first_unstarted = 0;
+  // How many slots from the oldest on are checked, and how many the taker waits for (0: it does
+  // not wait); workers wake the taker only when that many are.
+  std::size_t checked_in_a_row = 0;
+  std::size_t taker_wants = 0;
+  // Workers waiting for a file: an offer wakes one only when there is one.
+  std::size_t idle_workers = 0;
   bool stopping = false;
   std::vector<std::thread> threads;
 };
