@@ -61,8 +61,10 @@ MakeWorkers(std::uint32_t count, const LValidationBatchUnit& unit,
     return std::make_unique<LFileCheckWorkers>(
         std::move(engines), [&settings](LValidatorBase& worker_engine, const std::u16string& path,
                                         std::uint64_t walk_position) {
-          return LCheckedFile{
-              path, LValidateBatchRun::Check(worker_engine, settings, path, walk_position)};
+          LCheckedFile file;
+          file.path = path;
+          file.results = LValidateBatchRun::Check(worker_engine, settings, path, walk_position);
+          return file;
         });
   }
   std::vector<const LValidatorBase*> worker_engines;

@@ -42,10 +42,13 @@ bool LFileCheckWorkers::Empty() const {
 }
 
 void LFileCheckWorkers::Offer(const std::u16string& path, std::uint64_t walk_position) {
+  LSlot slot;
+  slot.file.path = path;
+  slot.file.walk_position = walk_position;
   bool wake = false;
   {
     const std::lock_guard lock(mutex);
-    slots.push_back(LSlot{LCheckedFile{path, nullptr, true, 0, walk_position}, nullptr, false});
+    slots.push_back(std::move(slot));
     wake = idle_workers > 0;
   }
   if (wake) {

@@ -20,10 +20,13 @@ namespace zantor {
 struct LCheckedFile {
   std::u16string path;
   std::unique_ptr<LValidateResults> results;
-  // With cached grammars (LGrammarCacheReplay): whether the check read no grammar of its own, and
-  // the state of the unit's cache it started from.
-  bool stands = true;
+  // With cached grammars (LGrammarCacheReplay): the state of the unit's cache that the check
+  // started from (its generation, and how many of the files that brought grammars to it the
+  // worker's cache held, where it held none of its own), and the grammars the check read.
   std::uint64_t cache_generation = 0;
+  std::size_t bringers_held = 0;
+  bool held_only_bringers = true;
+  LGrammarReads reads;
   // The file's place in the run's walk (SetCatalogUser).
   std::uint64_t walk_position = 0;
 };

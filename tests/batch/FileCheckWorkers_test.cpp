@@ -78,7 +78,10 @@ std::unique_ptr<LFileCheckWorkers> MakeWorkers(OutOfOrderEngine::LShared& shared
       std::move(engines), [](LValidatorBase& engine, const std::u16string& path, std::uint64_t) {
         LValidationItem item;
         item.path = path;
-        return LCheckedFile{path, engine.Validate(item)};
+        LCheckedFile file;
+        file.path = path;
+        file.results = engine.Validate(item);
+        return file;
       });
 }
 

@@ -13,6 +13,7 @@ namespace {
 class KeyedGrammarEngine : public LValidatorBase {
 public:
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override {
+    ++checks;
     auto results = std::make_unique<LValidateResults>();
     results->path = item.path;
     reads = {};
@@ -35,6 +36,8 @@ public:
   }
   LGrammarReads LastGrammarReads() const override { return reads; }
   void ForgetGrammars() override { kept.clear(); }
+
+  int checks = 0;
 
 private:
   std::map<std::u16string, std::u16string> kept;
@@ -95,6 +98,26 @@ TEST(GrammarCacheReplay, WorkersGiveWhatOneEngineGivesInWalkOrder) {
     }
     EXPECT_EQ(got, expected) << count << " workers";
   }
+}
+
+// A unit of one large document: the worker started from the unit's (empty) cache, so its check
+// stands and the document is read once.
+TEST(GrammarCacheReplay, ACheckFromTheUnitsOwnCacheIsNotDoneAgain) {
+  const LBatchSettings settings;
+  KeyedGrammarEngine unit_engine;
+  std::vector<std::unique_ptr<LValidatorBase>> engines;
+  engines.push_back(std::make_unique<KeyedGrammarEngine>());
+  engines.push_back(std::make_unique<KeyedGrammarEngine>());
+  LGrammarCacheReplay replay(unit_engine, settings, {engines[0].get(), engines[1].get()});
+  LFileCheckWorkers workers(
+      std::move(engines),
+      [&replay](LValidatorBase& engine, const std::u16string& path, std::uint64_t position) {
+        return replay.CheckOnWorker(engine, path, position);
+      },
+      [&replay](LCheckedFile& file) { replay.Settle(file); });
+  workers.Offer(u"K=a", 1);
+  EXPECT_EQ(workers.TakeOldest().results->general, u"K read from a");
+  EXPECT_EQ(unit_engine.checks, 0);
 }
 
 } // namespace
