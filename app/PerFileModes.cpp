@@ -112,15 +112,20 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
     if (HasExtension(file, u"xsd")) {
       ScanDocument(file, info);
     } else {
-      // The Xerces-C engine's parse makes the pre-scan's record too; a document that the record
-      // sends to the AltovaXML engine drops what the parse found.
-      results = xerces.Validate(item, info);
+      // The Xerces-C engine's parse makes the pre-scan's record too. It ends at a document type
+      // declaration, which most often sends the document to the AltovaXML engine; one that names
+      // schemas as well is validated here after all.
+      results = xerces.ValidateUnlessDocumentType(item, info);
+      if (!results && !RoutesToAltovaXML(file, info)) {
+        info = LXMLInfo();
+        results = xerces.Validate(item, info);
+      }
     }
     if (!RoutesToAltovaXML(file, info)) {
       Keep(std::move(results), list, ScanFailureOf(info));
     } else if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
       LAltovaXMLValidator engine(application);
-      Keep(engine.Validate(item), list, ScanFailureOf(info));
+      Keep(engine.Validate(item, info), list, ScanFailureOf(info));
     } else {
       Keep(AltovaXMLNotAvailable(item), list, ScanFailureOf(info));
     }

@@ -37,8 +37,8 @@ LComStatus LAutomationXMLValidator::SetInputXMLFileName(std::u16string_view path
 LComStatus LAutomationXMLValidator::IsValid(std::int16_t& valid) {
   valid = 0;
   std::optional<std::u16string> error;
-  if (IsCheckedAgainstItsDTD(input)) {
-    error = ValidateAgainstDTD(input);
+  if (LDTDCheck check = CheckAgainstItsDTD(input); check.checked_here) {
+    error = std::move(check.first_error);
   } else {
     std::vector<std::u16string> reply;
     if (!connection->Call({u"VALIDATE", input}, reply)) {

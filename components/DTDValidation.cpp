@@ -1,6 +1,7 @@
 #include "components/DTDValidation.h"
 
 #include "core/GuardedParser.h"
+#include "core/RecordingParser.h"
 #include "core/XMLInfo.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -57,34 +58,35 @@ private:
 
 } // namespace
 
-bool IsCheckedAgainstItsDTD(const std::u16string& path) {
+LDTDCheck CheckAgainstItsDTD(const std::u16string& path) {
+  LDTDCheck check;
   if (IsSchemaFileName(path)) {
-    return false;
+    return check;
   }
-  LXMLInfo info;
-  ScanDocument(path, info);
-  const bool has_schema_hints = info.has_xsi && (!info.schema_location_names.empty() ||
-                                                 !info.no_ns_schema_location_names.empty());
-  return info.has_doctype && !has_schema_hints;
-}
-
-std::optional<std::u16string> ValidateAgainstDTD(const std::u16string& path) {
   LFirstErrorHandler errors;
+  LXMLInfo info;
+  bool recorded = false;
   try {
-    LGuardedSAXParser parser;
+    LRecordingParser<LGuardedSAXParser> parser;
     parser.setValidationScheme(SAXParser::Val_Always);
     parser.setDoNamespaces(true);
     parser.setDoSchema(false);
     parser.setErrorHandler(&errors);
-    parser.parse(path.c_str());
-    return errors.first;
+    recorded = parser.ParseRecording(path, info, false);
+    check.first_error = errors.first;
   } catch (const OutOfMemoryException&) {
-    return path + u": out of memory";
+    check.first_error = path + u": out of memory";
   } catch (const XMLException& exception) {
-    return path + u": " + TextOf(exception.getMessage());
+    check.first_error = path + u": " + TextOf(exception.getMessage());
   } catch (...) {
-    return path + u": unexpected exception during parsing";
+    check.first_error = path + u": unexpected exception during parsing";
   }
+  if (!recorded) {
+    info = LXMLInfo();
+    ScanDocument(path, info);
+  }
+  check.checked_here = info.has_doctype && !info.NamesSchemaLocation();
+  return check;
 }
 
 } // namespace zantor

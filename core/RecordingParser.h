@@ -33,6 +33,7 @@ public:
   // set a grammar of its own (an external schema location), so every message counts whatever
   // the document names. Exceptions of the parse pass on, as from `parse`.
   bool ParseRecording(const std::u16string& path, LXMLInfo& info, bool grammar_given) {
+    stopped_at_document_type = false;
     LXMLInfoSAXDocumentHandler handler(info, {});
     LErrorTee tee(this->getErrorHandler());
     state.emplace(info, handler, tee);
@@ -50,7 +51,12 @@ public:
       // The SAX parser hears of the document type declaration only while it has a DTD handler.
       this->setDTDHandler(&quiet_dtd_handler);
     }
-    this->parse(path.c_str());
+    try {
+      this->parse(path.c_str());
+    } catch (const LStopAtDocumentType&) {
+      stopped_at_document_type = true;
+      return false;
+    }
     if (!state->faithful || tee.fatal_seen || this->StoppedByGuard()) {
       return false;
     }
@@ -114,9 +120,17 @@ public:
     }
   }
 
+  // With it on, a parse ends at a document type declaration, before the grammar is read, and
+  // ParseRecording returns false (for a caller that leaves such documents to another engine).
+  void SetStopAtDocumentType(bool on) { stop_at_document_type = on; }
+  bool StoppedAtDocumentType() const { return stopped_at_document_type; }
+
   void doctypeDecl(const xercesc::DTDElementDecl& element, const XMLCh* const public_id,
                    const XMLCh* const system_id, const bool has_internal_subset,
                    const bool has_external_subset) override {
+    if (state && stop_at_document_type) {
+      throw LStopAtDocumentType();
+    }
     if (state) {
       state->doctype_seen = true;
       state->doctype_public_id = TextOf(public_id);
@@ -136,6 +150,10 @@ public:
   }
 
 private:
+  // Thrown from a document event, as the guard's own stop is: Xerces-C lets it through and cleans
+  // up after the parse.
+  struct LStopAtDocumentType {};
+
   // Passes every message to the parse's own handler, and notes whether a fatal error came.
   class LErrorTee : public xercesc::ErrorHandler {
   public:
@@ -191,6 +209,8 @@ private:
   }
 
   std::optional<LState> state;
+  bool stop_at_document_type = false;
+  bool stopped_at_document_type = false;
   std::u16string qname;
   xercesc::HandlerBase quiet_dtd_handler;
 };

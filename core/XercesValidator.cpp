@@ -97,9 +97,21 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
   return Validate(item, info);
 }
 
+std::unique_ptr<LValidateResults>
+LXercesValidator::ValidateUnlessDocumentType(const LValidationItem& item, LXMLInfo& info) {
+  leave_document_type = true;
+  auto results = Validate(item, info);
+  leave_document_type = false;
+  if (stopped_at_document_type) {
+    return nullptr;
+  }
+  return results;
+}
+
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationItem& item,
                                                              LXMLInfo& info) {
   last_grammar_reads = {};
+  stopped_at_document_type = false;
   if (dom_implementation == nullptr || (sax_mode ? !sax_parser : !dom_parser)) {
     ScanDocument(item.path, info);
     return nullptr;
@@ -118,10 +130,25 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
     return results;
   }
   if (!grammar_pool || !sax_mode) {
-    return ValidateRecording(item, item.cache_grammars, info);
+    return ValidateRecording(item, item.cache_grammars, info, leave_document_type);
   }
   grammar_pool->StartDocument();
-  auto results_with_pool = ValidateRecording(item, true, info);
+  // A document type declaration joins its own subset to the grammar, so no grammar of the pool
+  // can be taken as the document's: the parse ends there, before any grammar is looked up, and
+  // the document is checked as if it were alone.
+  auto results_with_pool = ValidateRecording(item, true, info, true);
+  if (stopped_at_document_type && leave_document_type) {
+    return results_with_pool;
+  }
+  if (stopped_at_document_type) {
+    stopped_at_document_type = false;
+    ReplaceParser(sax_parser);
+    if (!sax_parser) {
+      return results_with_pool;
+    }
+    info = LXMLInfo();
+    return ValidateRecording(item, false, info);
+  }
   // Grammars of a parse that broke off (out of memory, say) may be incomplete: no later document
   // takes them as its own.
   const std::u16string locations = results_with_pool->done
@@ -141,13 +168,18 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
 }
 
 std::unique_ptr<LXercesValidateResults>
-LXercesValidator::ValidateRecording(const LValidationItem& item, bool cache, LXMLInfo& info) {
+LXercesValidator::ValidateRecording(const LValidationItem& item, bool cache, LXMLInfo& info,
+                                    bool stop_at_document_type) {
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = item.path;
   info.scan_failure = DocumentOpenFailure(item.path);
   if (info.scan_failure.empty()) {
-    const bool recorded = sax_mode ? ValidateWithSAX(item, cache, *results, info)
-                                   : ValidateWithDOM(item, cache, *results, info);
+    const bool recorded = sax_mode
+                              ? ValidateWithSAX(item, cache, *results, info, stop_at_document_type)
+                              : ValidateWithDOM(item, cache, *results, info);
+    if (stopped_at_document_type && !leave_document_type) {
+      return results; // the caller checks the document again
+    }
     if (!recorded) {
       info = LXMLInfo();
       ScanDocument(item.path, info);
@@ -197,15 +229,18 @@ bool LXercesValidator::UseExternalSchema(const LValidationItem& item, const LXML
 }
 
 bool LXercesValidator::ValidateWithSAX(const LValidationItem& item, bool cache,
-                                       LXercesValidateResults& results, LXMLInfo& info) {
+                                       LXercesValidateResults& results, LXMLInfo& info,
+                                       bool stop_at_document_type) {
   results.UseSAXHandler().SetEntryLimit(item.entry_limit);
   sax_parser->setErrorHandler(&results.UseSAXHandler());
   sax_parser->cacheGrammarFromParse(cache);
   sax_parser->useCachedGrammarInParse(cache);
   bool recorded = false;
   const std::size_t kept_before = sax_parser->KeptGrammarCount();
+  sax_parser->SetStopAtDocumentType(stop_at_document_type);
   try {
     recorded = sax_parser->ParseRecording(item.path, info, !item.schema.empty());
+    stopped_at_document_type = sax_parser->StoppedAtDocumentType();
     results.done = true;
   } catch (const OutOfMemoryException& exception) {
     results.general =

@@ -32,6 +32,11 @@ public:
   // LRecordingParser, and when the item names a schema, whose use depends on the document's own
   // locations before the parse).
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item, LXMLInfo& info);
+  // The same in SAX mode for a caller that checks documents with a document type declaration
+  // elsewhere: the parse of such a document ends at the declaration, `info` is then the plain
+  // scan's record, and there are no results.
+  std::unique_ptr<LValidateResults> ValidateUnlessDocumentType(const LValidationItem& item,
+                                                               LXMLInfo& info);
   LGrammarReads LastGrammarReads() const override { return last_grammar_reads; }
   void ForgetGrammars() override;
   // A parse without validation; null when the engine is not prepared.
@@ -41,10 +46,14 @@ private:
   // Each parses the item's document, filling `info` on the way; true when `info` is the
   // pre-scan's record.
   // Validate without an external schema; `cache` uses and fills the parser's grammar pool.
+  // `stop_at_document_type`: in SAX mode the parse ends at a document type declaration
+  // (stopped_at_document_type); `info` is then the plain scan's record where the caller leaves
+  // such documents to another engine, and nothing where it checks them again itself.
   std::unique_ptr<LXercesValidateResults> ValidateRecording(const LValidationItem& item, bool cache,
-                                                            LXMLInfo& info);
+                                                            LXMLInfo& info,
+                                                            bool stop_at_document_type = false);
   bool ValidateWithSAX(const LValidationItem& item, bool cache, LXercesValidateResults& results,
-                       LXMLInfo& info);
+                       LXMLInfo& info, bool stop_at_document_type = false);
   bool ValidateWithDOM(const LValidationItem& item, bool cache, LXercesValidateResults& results,
                        LXMLInfo& info);
   // Points the SAX parser at the item's schema, given the document's record; false (with the
@@ -65,6 +74,9 @@ private:
   std::unique_ptr<LRecordingParser<LGuardedDOMParser>> dom_parser;
   std::unique_ptr<LRecordingParser<LGuardedSAXParser>> sax_parser;
   bool sax_mode = false;
+  // Set by ValidateUnlessDocumentType for its call; whether the last parse ended at one.
+  bool leave_document_type = false;
+  bool stopped_at_document_type = false;
   LGrammarReads last_grammar_reads;
 };
 

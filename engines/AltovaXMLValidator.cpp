@@ -10,10 +10,19 @@ LAltovaXMLValidator::LAltovaXMLValidator(LComRef<IAltovaXMLApplication> applicat
     : application(std::move(application)) {}
 
 std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidationItem& item) {
+  LXMLInfo info;
+  ScanDocument(item.path, info);
+  return Validate(item, info);
+}
+
+std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidationItem& item,
+                                                                const LXMLInfo& info) {
   auto results = std::make_unique<LValidateResults>();
   results->path = item.path;
   LValidateResultEntry entry;
-  Check(item, *results, entry);
+  if (ApplyReference(*results, info)) {
+    Check(item, *results, entry);
+  }
   if ((results->schema_dtd_ref || results->is_schema) && !results->valid) {
     results->entries.push_back(std::move(entry));
   }
@@ -23,7 +32,7 @@ std::unique_ptr<LValidateResults> LAltovaXMLValidator::Validate(const LValidatio
 void LAltovaXMLValidator::Check(const LValidationItem& item, LValidateResults& results,
                                 LValidateResultEntry& entry) {
   // A missing application or validator object ends the check with nothing recorded.
-  if (!ScanReference(results) || !application) {
+  if (!application) {
     return;
   }
   LComRef<IAltovaXMLValidator> validator;

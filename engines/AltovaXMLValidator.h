@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ValidatorBase.h"
+#include "core/XMLInfo.h"
 #include "engines/AltovaXMLInterface.h"
 
 #include <memory>
@@ -18,9 +19,12 @@ public:
   // Never null. A file that has a reference or is a schema and is not valid has exactly one
   // entry: the server's message when it found the file invalid, else an undefined one.
   std::unique_ptr<LValidateResults> Validate(const LValidationItem& item) override;
+  // The same with the pre-scan's record of the file, which the caller made.
+  std::unique_ptr<LValidateResults> Validate(const LValidationItem& item, const LXMLInfo& info);
 
 private:
-  // The check itself; `entry` is the one entry that a file without a verdict of valid gets.
+  // The check itself, once the record gave the reference; `entry` is the one entry that a file
+  // without a verdict of valid gets.
   void Check(const LValidationItem& item, LValidateResults& results, LValidateResultEntry& entry);
 
   LComRef<IAltovaXMLApplication> application;

@@ -199,6 +199,34 @@ TEST(RecordingParse, OpensTheDocumentOnce) {
   }
 }
 
+// -v leaves documents with a document type declaration to the DTD route: their parse ends before
+// the DTD is read, with the plain scan's record; others are validated as usual.
+TEST(ValidateUnlessDocumentType, LeavesDocumentTypeDocumentsWithTheScansRecord) {
+  LXercesValidator engine;
+  engine.CacheGrammarsByLocation();
+  ASSERT_TRUE(engine.Prepare());
+  engine.SetSAXMode(true);
+  for (const char* fixture : {"validation/references-malformed-dtd.xml", "validation/valid-dtd.xml",
+                              "malformed-with-doctype.xml"}) {
+    LOpenCounter dtd_opens(u"/malformed.dtd");
+    LValidationItem item;
+    item.path = Fixture(fixture);
+    LXMLInfo made;
+    EXPECT_EQ(engine.ValidateUnlessDocumentType(item, made), nullptr) << fixture;
+    LXMLInfo scanned;
+    ScanDocument(item.path, scanned);
+    ExpectSameRecord(made, scanned);
+    EXPECT_EQ(dtd_opens.opens, 0);
+  }
+  LValidationItem item;
+  item.path = Fixture("validation/valid-namespace.xml");
+  LXMLInfo info;
+  const auto results = engine.ValidateUnlessDocumentType(item, info);
+  ASSERT_NE(results, nullptr);
+  EXPECT_TRUE(results->done);
+  EXPECT_TRUE(results->valid);
+}
+
 // Two schemas of one target namespace, and two no-namespace schemas of one name in two folders:
 // the grammars are read once per location, and each document gets the verdict of its own.
 TEST(CacheGrammarsByLocation, GivesEachDocumentItsOwnSchemasVerdict) {
