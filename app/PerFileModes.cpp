@@ -136,11 +136,13 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
 int RunWellFormedFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
+  // One engine for all files, so that its parser is made once.
+  LXercesValidator engine;
   for (const auto& file : files) {
+    // Again for each file: an engine that could not be made ready (out of memory) may be now.
+    engine.Prepare();
     LValidationItem item;
     item.path = file;
-    LXercesValidator engine;
-    engine.Prepare();
     Keep(engine.CheckWellFormed(item), list);
   }
   return PrintLines(list, WellFormedStatus);

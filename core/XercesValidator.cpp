@@ -313,22 +313,23 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
   if (!results->general.empty()) {
     return results;
   }
-  std::unique_ptr<LGuardedSAXParser> parser;
-  try {
-    parser = std::make_unique<LGuardedSAXParser>();
-  } catch (...) {
-    // Out of memory before the parse: the file's line says so, as when it happens during one.
-    results->general = UnexpectedFailure(item.path);
-    return results;
+  if (!well_formed_parser) {
+    try {
+      well_formed_parser = std::make_unique<LGuardedSAXParser>();
+    } catch (...) {
+      // Out of memory before the parse: the file's line says so, as when it happens during one.
+      results->general = UnexpectedFailure(item.path);
+      return results;
+    }
+    well_formed_parser->setDoNamespaces(false);
+    well_formed_parser->setValidationScheme(SAXParser::Val_Never);
+    well_formed_parser->setDoSchema(false);
+    well_formed_parser->setValidationSchemaFullChecking(false);
+    well_formed_parser->setLoadExternalDTD(false);
   }
-  parser->setDoNamespaces(false);
-  parser->setValidationScheme(SAXParser::Val_Never);
-  parser->setDoSchema(false);
-  parser->setValidationSchemaFullChecking(false);
-  parser->setLoadExternalDTD(false);
-  parser->setErrorHandler(&results->UseSAXHandler());
+  well_formed_parser->setErrorHandler(&results->UseSAXHandler());
   try {
-    parser->parse(item.path.c_str());
+    well_formed_parser->parse(item.path.c_str());
     results->done = true;
     results->well_formed = results->GetResultCount() == 0;
   } catch (const XMLException& exception) {
@@ -337,6 +338,13 @@ LXercesValidator::CheckWellFormed(const LValidationItem& item) {
     results->general = ParseFailure(item.path, u"SAX Exception", TextOf(exception.getMessage()));
   } catch (...) {
     results->general = UnexpectedFailure(item.path);
+  }
+  if (!results->done) {
+    // A parse that ended in an exception may leave the parser in the middle of it (out of
+    // memory): the next file gets a new one.
+    well_formed_parser.reset();
+  } else {
+    well_formed_parser->setErrorHandler(nullptr);
   }
   return results;
 }

@@ -39,7 +39,8 @@ public:
                                                                LXMLInfo& info);
   LGrammarReads LastGrammarReads() const override { return last_grammar_reads; }
   void ForgetGrammars() override;
-  // A parse without validation; null when the engine is not prepared.
+  // A parse without validation, with a parser of its own that serves every file; null when the
+  // engine is not prepared.
   std::unique_ptr<LXercesValidateResults> CheckWellFormed(const LValidationItem& item);
 
 private:
@@ -73,6 +74,7 @@ private:
   xercesc::DOMImplementation* dom_implementation = nullptr;
   std::unique_ptr<LRecordingParser<LGuardedDOMParser>> dom_parser;
   std::unique_ptr<LRecordingParser<LGuardedSAXParser>> sax_parser;
+  std::unique_ptr<LGuardedSAXParser> well_formed_parser;
   bool sax_mode = false;
   // Set by ValidateUnlessDocumentType for its call; whether the last parse ended at one.
   bool leave_document_type = false;
