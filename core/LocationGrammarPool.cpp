@@ -74,7 +74,7 @@ void LLocationGrammarPool::StartDocument() {
   cached.clear();
 }
 
-bool LLocationGrammarPool::EndDocument(const std::u16string& locations) {
+bool LLocationGrammarPool::EndDocument(const std::u16string& locations, bool shared) {
   // Every parse has a DTD grammar of this key, which Xerces-C empties at the start of each parse:
   // for a document without a document type declaration (one with locations), whoever cached it,
   // it is the document's own. (A document type declaration with an internal subset fails over a
@@ -92,7 +92,7 @@ bool LLocationGrammarPool::EndDocument(const std::u16string& locations) {
   }
   // A grammar cached by a parse that used foreign ones may rest on them: no document matches it.
   for (const LKey& key : cached) {
-    origins[key] = same ? locations : std::u16string();
+    origins[key] = same && shared ? locations : std::u16string();
   }
   cached.clear();
   return same;

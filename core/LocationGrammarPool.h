@@ -33,8 +33,10 @@ public:
   // Called after it with the grammar locations that its document names (empty when they cannot
   // be told, as with a document type declaration, whose internal subset joins the grammar):
   // true when every grammar that the parser took from the pool came from a document that named
-  // the same. When false, the caller starts a new parser before the next parse.
-  bool EndDocument(const std::u16string& locations);
+  // the same. When false, the caller starts a new parser before the next parse. `shared`: the
+  // grammars that this parse cached may serve later documents; not when reading them gave
+  // messages, which a later document checked alone would get too.
+  bool EndDocument(const std::u16string& locations, bool shared = true);
 
   // The grammar locations that a document names, each resolved against the document's folder;
   // empty for a document with a document type declaration.

@@ -2,6 +2,7 @@
 
 #include "core/ReferenceScan.h"
 #include "core/XMLInfo.h"
+#include "platform/Directory.h"
 #include "platform/Text.h"
 
 #include <xercesc/dom/DOMException.hpp>
@@ -24,6 +25,22 @@ std::u16string ParseFailure(const std::u16string& path, std::u16string_view kind
 
 std::u16string UnexpectedFailure(const std::u16string& path) {
   return u"Unexpected exception during parsing: " + path + u"\n";
+}
+
+// Whether a message of the check lies in another file than the document: in a grammar that the
+// parse read.
+bool HasMessagesElsewhere(const LValidateResults& results, const std::u16string& path) {
+  std::u16string document_source;
+  for (const LValidateResultEntry& entry : results.entries) {
+    if (entry.source.empty() || entry.source == document_source) {
+      continue;
+    }
+    if (!SameFile(entry.source, path)) {
+      return true;
+    }
+    document_source = entry.source;
+  }
+  return false;
 }
 
 } // namespace
@@ -154,7 +171,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidationIt
   const std::u16string locations = results_with_pool->done
                                        ? LLocationGrammarPool::LocationsOf(item.path, info)
                                        : std::u16string();
-  if (grammar_pool->EndDocument(locations)) {
+  if (grammar_pool->EndDocument(locations, !HasMessagesElsewhere(*results_with_pool, item.path))) {
     return results_with_pool;
   }
   // The parser holds grammars that the next document may not name: a new one starts afresh.

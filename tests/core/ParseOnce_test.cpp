@@ -295,5 +295,31 @@ TEST(CacheGrammarsByLocation, GivesEachDocumentItsOwnSchemasVerdict) {
   std::filesystem::remove_all(folder);
 }
 
+// A schema whose reading gives a message: each document gets the verdict and the message of a
+// check of its own, not only the first one to read it.
+TEST(CacheGrammarsByLocation, ServesNoGrammarWhoseReadingGaveMessages) {
+  const auto folder = std::filesystem::temp_directory_path() / "zantor-broken-grammar";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "b.xsd") << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                                     "<xs:element name=\"r\" type=\"nope\"/>"
+                                     "<xs:element name=\"s\" type=\"xs:int\"/></xs:schema>";
+  std::ofstream(folder / "d.xml") << "<s xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                     "xsi:noNamespaceSchemaLocation=\"b.xsd\">5</s>";
+  LXercesValidator engine;
+  engine.CacheGrammarsByLocation();
+  ASSERT_TRUE(engine.Prepare());
+  engine.SetSAXMode(true);
+  LValidationItem item;
+  item.path = (folder / "d.xml").u16string();
+  for (int round = 0; round < 3; ++round) {
+    const auto results = engine.Validate(item);
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->done);
+    EXPECT_FALSE(results->valid) << round;
+    EXPECT_EQ(results->GetResultCount(), 1u) << round;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace zantor
