@@ -3,6 +3,7 @@
 #include "app/BatchConsoleReport.h"
 #include "app/ExitCode.h"
 #include "app/RegistrySettings.h"
+#include "app/WorkerCount.h"
 #include "batch/BatchEnvironment.h"
 #include "batch/BatchSettings.h"
 #include "batch/BatchValidation.h"
@@ -16,9 +17,7 @@
 #include "platform/Text.h"
 #include "tasks/TaskEngine.h"
 
-#include <algorithm>
 #include <memory>
-#include <thread>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 
@@ -62,34 +61,6 @@ std::unique_ptr<LFileLock> TakeLogFile(const LBatchSettings& settings,
     WriteError(InPlaceWarning(log_path, log_file->InPlaceReason()));
   }
   return log_file;
-}
-
-// More would only cost memory: a file is checked on one thread.
-constexpr std::uint32_t kMostWorkers = 256;
-
-// How many files a unit checks at once: ZANTOR_WORKERS, else one per core.
-std::uint32_t WorkerCount() {
-  const std::uint32_t cores = std::max(1U, std::thread::hardware_concurrency());
-  const std::u16string value = EnvironmentValue("ZANTOR_WORKERS");
-  if (value.empty()) {
-    return cores;
-  }
-  std::uint32_t count = 0;
-  for (const char16_t digit : value) {
-    if (digit < u'0' || digit > u'9' || count > kMostWorkers) {
-      count = 0;
-      break;
-    }
-    count = count * 10 + (digit - u'0');
-  }
-  if (count < 1 || count > kMostWorkers) {
-    WriteError(u"Warning: ZANTOR_WORKERS is " +
-               Quoted(ReplaceControlCharacters(value, LLineBreaks::kReplace)) +
-               u", not a number from 1 to " + ToText(static_cast<std::int64_t>(kMostWorkers)) +
-               u"; one worker per core checks the files.\n");
-    return cores;
-  }
-  return count;
 }
 
 // Says what went wrong with the files of the log during the run; true when every write of them
