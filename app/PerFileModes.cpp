@@ -2,6 +2,9 @@
 
 #include "app/Diagnostics.h"
 #include "app/ExitCode.h"
+#include "app/WorkerCount.h"
+#include "app/XercesSteps.h"
+#include "core/XMLCatalog.h"
 #include "core/XMLInfo.h"
 #include "core/XercesPlatform.h"
 #include "core/XercesValidator.h"
@@ -11,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace zantor {
@@ -31,11 +35,6 @@ std::unique_ptr<LValidateResults> AltovaXMLNotAvailable(const LValidationItem& i
   results->path = item.path;
   results->general = u"Unable to validate. The AltovaXML component is not available.\n";
   return results;
-}
-
-// Schema files and documents that declare only a document type go to the AltovaXML engine.
-bool RoutesToAltovaXML(const std::u16string& path, const LXMLInfo& info) {
-  return (!info.has_xsi && info.has_doctype) || HasExtension(path, u"xsd");
 }
 
 std::u16string ValidationStatus(const LCheckedFile& file) {
@@ -98,36 +97,35 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
   const LSharedAltovaXMLApplication altovaxml;
-  // One engine for all files, so that each grammar is read once.
+  // With one worker, one engine for all files, so that each grammar is read once; with more,
+  // one engine per worker, and the AltovaXML engine, which drives one server, on this thread.
+  const std::uint32_t worker_count =
+      files.size() > 1 ? std::min<std::uint32_t>(WorkerCount(), files.size()) : 1;
   LXercesValidator xerces;
   xerces.CacheGrammarsByLocation();
   xerces.SetSAXMode(true);
-  for (const auto& file : files) {
-    // Again for each file: an engine that could not be made ready (out of memory) may be now.
-    xerces.Prepare();
+  std::unique_ptr<LXercesStepWorkers> workers;
+  if (worker_count > 1) {
+    workers = std::make_unique<LXercesStepWorkers>(files, worker_count);
+  }
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    const std::u16string& file = files[index];
+    LXercesStep step;
+    if (workers) {
+      step = workers->Take(index);
+      SetCatalogUser(2 * static_cast<std::uint64_t>(index) + 1);
+    } else {
+      step = CheckWithXerces(xerces, file);
+    }
     LValidationItem item;
     item.path = file;
-    LXMLInfo info;
-    std::unique_ptr<LValidateResults> results;
-    if (HasExtension(file, u"xsd")) {
-      ScanDocument(file, info);
-    } else {
-      // The Xerces-C engine's parse makes the pre-scan's record too. It ends at a document type
-      // declaration, which most often sends the document to the AltovaXML engine; one that names
-      // schemas as well is validated here after all.
-      results = xerces.ValidateUnlessDocumentType(item, info);
-      if (!results && !RoutesToAltovaXML(file, info)) {
-        info = LXMLInfo();
-        results = xerces.Validate(item, info);
-      }
-    }
-    if (!RoutesToAltovaXML(file, info)) {
-      Keep(std::move(results), list, ScanFailureOf(info));
+    if (!RoutesToAltovaXML(file, step.info)) {
+      Keep(std::move(step.results), list, ScanFailureOf(step.info));
     } else if (const LComRef<IAltovaXMLApplication> application = altovaxml.Get()) {
       LAltovaXMLValidator engine(application);
-      Keep(engine.Validate(item, info), list, ScanFailureOf(info));
+      Keep(engine.Validate(item, step.info), list, ScanFailureOf(step.info));
     } else {
-      Keep(AltovaXMLNotAvailable(item), list, ScanFailureOf(info));
+      Keep(AltovaXMLNotAvailable(item), list, ScanFailureOf(step.info));
     }
   }
   return PrintLines(list, ValidationStatus);
