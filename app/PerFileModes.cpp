@@ -91,6 +91,11 @@ int PrintLines(LResultList& list, std::u16string (*status)(const LCheckedFile&))
   return ChecksExitCode(any_failed, ExitOnFailureRequested());
 }
 
+// How many workers check the files of one call: no more than there are files.
+std::uint32_t WorkersFor(const std::vector<std::u16string>& files) {
+  return files.size() > 1 ? std::min<std::uint32_t>(WorkerCount(), files.size()) : 1;
+}
+
 } // namespace
 
 int RunValidateFiles(const std::vector<std::u16string>& files) {
@@ -99,14 +104,19 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   const LSharedAltovaXMLApplication altovaxml;
   // With one worker, one engine for all files, so that each grammar is read once; with more,
   // one engine per worker, and the AltovaXML engine, which drives one server, on this thread.
-  const std::uint32_t worker_count =
-      files.size() > 1 ? std::min<std::uint32_t>(WorkerCount(), files.size()) : 1;
+  const std::uint32_t worker_count = WorkersFor(files);
   LXercesValidator xerces;
   xerces.CacheGrammarsByLocation();
   xerces.SetSAXMode(true);
   std::unique_ptr<LXercesStepWorkers> workers;
   if (worker_count > 1) {
-    workers = std::make_unique<LXercesStepWorkers>(files, worker_count);
+    workers = std::make_unique<LXercesStepWorkers>(
+        files, worker_count,
+        [](LXercesValidator& engine) {
+          engine.CacheGrammarsByLocation();
+          engine.SetSAXMode(true);
+        },
+        CheckWithXerces);
   }
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::u16string& file = files[index];
@@ -134,14 +144,26 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
 int RunWellFormedFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
-  // One engine for all files, so that its parser is made once.
-  LXercesValidator engine;
-  for (const auto& file : files) {
+  // One engine per worker, so that its parser is made once.
+  const auto check = [](LXercesValidator& engine, const std::u16string& path) {
     // Again for each file: an engine that could not be made ready (out of memory) may be now.
     engine.Prepare();
     LValidationItem item;
-    item.path = file;
-    Keep(engine.CheckWellFormed(item), list);
+    item.path = path;
+    return LXercesStep{engine.CheckWellFormed(item), {}};
+  };
+  const std::uint32_t worker_count = WorkersFor(files);
+  if (worker_count > 1) {
+    LXercesStepWorkers workers(
+        files, worker_count, [](LXercesValidator&) {}, check);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      Keep(workers.Take(index).results, list);
+    }
+  } else {
+    LXercesValidator engine;
+    for (const auto& file : files) {
+      Keep(check(engine, file).results, list);
+    }
   }
   return PrintLines(list, WellFormedStatus);
 }

@@ -31,13 +31,11 @@ LXercesStep CheckWithXerces(LXercesValidator& xerces, const std::u16string& path
 }
 
 LXercesStepWorkers::LXercesStepWorkers(const std::vector<std::u16string>& file_list,
-                                       std::uint32_t count)
-    : files(file_list), slots(file_list.size()) {
+                                       std::uint32_t count, const LSetUp& set_up, LStep file_step)
+    : files(file_list), step(std::move(file_step)), slots(file_list.size()) {
   for (std::uint32_t i = 0; i < count; ++i) {
-    auto engine = std::make_unique<LXercesValidator>();
-    engine->CacheGrammarsByLocation();
-    engine->SetSAXMode(true);
-    engines.push_back(std::move(engine));
+    engines.push_back(std::make_unique<LXercesValidator>());
+    set_up(*engines.back());
   }
   threads.reserve(engines.size());
   for (const auto& engine : engines) {
@@ -81,7 +79,7 @@ void LXercesStepWorkers::Work(LXercesValidator& engine) {
     SetCatalogUser(2 * static_cast<std::uint64_t>(index));
     LSlot& slot = slots[index];
     try {
-      slot.step = CheckWithXerces(engine, files[index]);
+      slot.step = step(engine, files[index]);
     } catch (...) {
       slot.failure = std::current_exception();
     }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +21,8 @@ namespace zantor {
 bool RoutesToAltovaXML(const std::u16string& path, const LXMLInfo& info);
 
 // What the Xerces-C engine of `-v` found for one file: the pre-scan's record, and the results of
-// its validation (none for a file that goes to the AltovaXML engine).
+// its validation (none for a file that goes to the AltovaXML engine). For `-wf`, the results of
+// the check alone.
 struct LXercesStep {
   std::unique_ptr<LValidateResults> results;
   LXMLInfo info;
@@ -31,11 +33,17 @@ struct LXercesStep {
 LXercesStep CheckWithXerces(LXercesValidator& xerces, const std::u16string& path);
 
 // Makes the Xerces-C steps of many files on worker threads, each with an engine of its own, while
-// the caller takes them in the files' order. A file's verdict does not depend on the files an
-// engine checked before it (see CacheGrammarsByLocation), so the steps are those of one engine.
+// the caller takes them in the files' order. For steps whose outcome does not depend on the
+// files an engine checked before (well-formedness, and `-v` with CacheGrammarsByLocation): they
+// are then those of one engine.
 class LXercesStepWorkers {
 public:
-  LXercesStepWorkers(const std::vector<std::u16string>& files, std::uint32_t count);
+  // Sets up each worker's engine before its first file.
+  using LSetUp = std::function<void(LXercesValidator&)>;
+  using LStep = std::function<LXercesStep(LXercesValidator&, const std::u16string&)>;
+
+  LXercesStepWorkers(const std::vector<std::u16string>& files, std::uint32_t count,
+                     const LSetUp& set_up, LStep step);
   // Lets each worker end the file it has in hand and waits for them.
   ~LXercesStepWorkers();
   LXercesStepWorkers(const LXercesStepWorkers&) = delete;
@@ -54,6 +62,7 @@ private:
   void Work(LXercesValidator& engine);
 
   const std::vector<std::u16string>& files;
+  LStep step;
   std::vector<std::unique_ptr<LXercesValidator>> engines;
   std::vector<LSlot> slots;
   std::mutex mutex;
