@@ -14,7 +14,9 @@
 #include "platform/ProcessTree.h"
 #include "platform/Text.h"
 
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zantor {
@@ -108,7 +110,16 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     arguments.push_back(FromPathBytes(argv[i]));
   }
   WriteBanner();
-  const int exit_code = RunMode(arguments);
+  int exit_code = kExitRunFailed;
+  try {
+    exit_code = RunMode(arguments);
+  } catch (const std::bad_alloc&) {
+    // Xerces-C's own shortages end one file's check; one of the program's own ends the run, with
+    // a word rather than an abort.
+    WriteError(u"Error: out of memory; the run ended.");
+  } catch (const std::system_error& failure) {
+    WriteError(u"Error: " + FromUtf8(failure.what()) + u"; the run ended.");
+  }
   EndAllDescendants();
   for (const auto& problem : SharedXMLCatalog().TakeProblems()) {
     WriteError(u"Warning: " + problem);

@@ -3,6 +3,8 @@
 #include "core/XMLCatalog.h"
 #include "platform/Paths.h"
 
+#include <system_error>
+
 namespace zantor {
 
 bool RoutesToAltovaXML(const std::u16string& path, const LXMLInfo& info) {
@@ -39,7 +41,13 @@ LXercesStepWorkers::LXercesStepWorkers(const std::vector<std::u16string>& file_l
   }
   threads.reserve(engines.size());
   for (const auto& engine : engines) {
-    threads.emplace_back([this, &engine] { Work(*engine); });
+    try {
+      threads.emplace_back([this, &engine] { Work(*engine); });
+    } catch (const std::system_error&) {
+      // No thread to spare (a process or address-space limit): the workers started so far make
+      // every step, or, without any, the taker does (see Take).
+      break;
+    }
   }
 }
 
@@ -54,6 +62,10 @@ LXercesStepWorkers::~LXercesStepWorkers() {
 }
 
 LXercesStep LXercesStepWorkers::Take(std::size_t index) {
+  if (threads.empty()) {
+    SetCatalogUser(2 * static_cast<std::uint64_t>(index));
+    return step(*engines.front(), files[index]);
+  }
   std::unique_lock lock(mutex);
   made.wait(lock, [&] { return slots[index].made; });
   LSlot slot = std::move(slots[index]);

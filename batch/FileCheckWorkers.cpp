@@ -1,6 +1,7 @@
 #include "batch/FileCheckWorkers.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zantor {
 
@@ -16,7 +17,13 @@ LFileCheckWorkers::LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>
       window(kFilesInFlightPerWorker * engines.size()) {
   threads.reserve(engines.size());
   for (const auto& engine : engines) {
-    threads.emplace_back([this, &engine] { Work(*engine); });
+    try {
+      threads.emplace_back([this, &engine] { Work(*engine); });
+    } catch (const std::system_error&) {
+      // No thread to spare (a process or address-space limit): the workers started so far check
+      // every file, or, without any, the taker does (see TakeOldest).
+      break;
+    }
   }
 }
 
@@ -63,6 +70,15 @@ bool LFileCheckWorkers::OldestChecked() const {
 
 LCheckedFile LFileCheckWorkers::TakeOldest() {
   std::unique_lock lock(mutex);
+  if (threads.empty() && !slots.front().checked) {
+    ++first_unstarted;
+    LSlot& slot = slots.front();
+    lock.unlock();
+    CheckSlot(*engines.front(), slot);
+    lock.lock();
+    slot.checked = true;
+    ++checked_in_a_row;
+  }
   if (!slots.front().checked) {
     // Small files are checked in a fraction of the time that waking a thread costs: once it has
     // to wait, the taker sleeps until half of the window (or all of it, when less is in flight)
@@ -85,6 +101,16 @@ LCheckedFile LFileCheckWorkers::TakeOldest() {
   return std::move(slot.file);
 }
 
+void LFileCheckWorkers::CheckSlot(LValidatorBase& engine, LSlot& slot) {
+  try {
+    const std::uint64_t walk_position = slot.file.walk_position;
+    slot.file = check(engine, slot.file.path, walk_position);
+    slot.file.walk_position = walk_position;
+  } catch (...) {
+    slot.failure = std::current_exception();
+  }
+}
+
 void LFileCheckWorkers::Work(LValidatorBase& engine) {
   std::unique_lock lock(mutex);
   while (true) {
@@ -98,13 +124,7 @@ void LFileCheckWorkers::Work(LValidatorBase& engine) {
     }
     LSlot& slot = slots[first_unstarted++];
     lock.unlock();
-    try {
-      const std::uint64_t walk_position = slot.file.walk_position;
-      slot.file = check(engine, slot.file.path, walk_position);
-      slot.file.walk_position = walk_position;
-    } catch (...) {
-      slot.failure = std::current_exception();
-    }
+    CheckSlot(engine, slot);
     lock.lock();
     slot.checked = true;
     while (checked_in_a_row < slots.size() && slots[checked_in_a_row].checked) {

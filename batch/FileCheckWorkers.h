@@ -68,6 +68,8 @@ private:
     bool checked = false;
   };
 
+  // Checks the slot's file with `engine`, keeping what the check threw.
+  void CheckSlot(LValidatorBase& engine, LSlot& slot);
   void Work(LValidatorBase& engine);
 
   std::vector<std::unique_ptr<LValidatorBase>> engines;

@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -285,7 +286,13 @@ void EndDescendantsWhenStopped() {
   // Every thread started later inherits the blocked signals, so only the waiting thread takes
   // them; children get an empty mask when they are started.
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals] { StopOnSignal(signals); }).detach();
+  try {
+    std::thread([signals] { StopOnSignal(signals); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare (a process or address-space limit): the signals keep their usual
+    // effect, and the programs that the run started are not ended with it.
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  }
 }
 
 LDeferStop::LDeferStop() : lock(StopMutex()) {}
