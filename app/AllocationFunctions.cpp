@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <new>
 
+// The Guidelines Support Library's mark of a pointer that owns what it points to: these functions
+// hand out and take back the memory of every `new` and `delete`.
+namespace gsl {
+template <class T> using owner = T;
+} // namespace gsl
+
 namespace {
 
 void* Allocate(std::size_t size, std::size_t alignment) {
@@ -42,27 +48,27 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 void* operator new[](std::size_t size, std::align_val_t alignment) {
   return Allocate(size, static_cast<std::size_t>(alignment));
 }
-void operator delete(void* block) noexcept {
+void operator delete(gsl::owner<void*> block) noexcept {
   std::free(block);
 }
-void operator delete[](void* block) noexcept {
+void operator delete[](gsl::owner<void*> block) noexcept {
   std::free(block);
 }
-void operator delete(void* block, std::size_t) noexcept {
+void operator delete(gsl::owner<void*> block, std::size_t) noexcept {
   std::free(block);
 }
-void operator delete[](void* block, std::size_t) noexcept {
+void operator delete[](gsl::owner<void*> block, std::size_t) noexcept {
   std::free(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept {
+void operator delete(gsl::owner<void*> block, std::align_val_t) noexcept {
   std::free(block);
 }
-void operator delete[](void* block, std::align_val_t) noexcept {
+void operator delete[](gsl::owner<void*> block, std::align_val_t) noexcept {
   std::free(block);
 }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+void operator delete(gsl::owner<void*> block, std::size_t, std::align_val_t) noexcept {
   std::free(block);
 }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+void operator delete[](gsl::owner<void*> block, std::size_t, std::align_val_t) noexcept {
   std::free(block);
 }
