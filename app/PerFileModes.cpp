@@ -102,31 +102,19 @@ int RunValidateFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
   const LSharedAltovaXMLApplication altovaxml;
-  // With one worker, one engine for all files, so that each grammar is read once; with more,
-  // one engine per worker, and the AltovaXML engine, which drives one server, on this thread.
-  const std::uint32_t worker_count = WorkersFor(files);
-  LXercesValidator xerces;
-  xerces.CacheGrammarsByLocation();
-  xerces.SetSAXMode(true);
-  std::unique_ptr<LXercesStepWorkers> workers;
-  if (worker_count > 1) {
-    workers = std::make_unique<LXercesStepWorkers>(
-        files, worker_count,
-        [](LXercesValidator& engine) {
-          engine.CacheGrammarsByLocation();
-          engine.SetSAXMode(true);
-        },
-        CheckWithXerces);
-  }
+  // One engine per worker (one for all files with one worker), so that each reads a grammar
+  // once; the AltovaXML engine, which drives one server, works on this thread.
+  LXercesStepWorkers workers(
+      files, WorkersFor(files),
+      [](LXercesValidator& engine) {
+        engine.CacheGrammarsByLocation();
+        engine.SetSAXMode(true);
+      },
+      CheckWithXerces);
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::u16string& file = files[index];
-    LXercesStep step;
-    if (workers) {
-      step = workers->Take(index);
-      SetCatalogUser(2 * static_cast<std::uint64_t>(index) + 1);
-    } else {
-      step = CheckWithXerces(xerces, file);
-    }
+    LXercesStep step = workers.Take(index);
+    SetCatalogUser(2 * static_cast<std::uint64_t>(index) + 1);
     LValidationItem item;
     item.path = file;
     if (!RoutesToAltovaXML(file, step.info)) {
@@ -145,25 +133,17 @@ int RunWellFormedFiles(const std::vector<std::u16string>& files) {
   LXercesPlatform platform;
   LResultList list;
   // One engine per worker, so that its parser is made once.
-  const auto check = [](LXercesValidator& engine, const std::u16string& path) {
-    // Again for each file: an engine that could not be made ready (out of memory) may be now.
-    engine.Prepare();
-    LValidationItem item;
-    item.path = path;
-    return LXercesStep{engine.CheckWellFormed(item), {}};
-  };
-  const std::uint32_t worker_count = WorkersFor(files);
-  if (worker_count > 1) {
-    LXercesStepWorkers workers(
-        files, worker_count, [](LXercesValidator&) {}, check);
-    for (std::size_t index = 0; index < files.size(); ++index) {
-      Keep(workers.Take(index).results, list);
-    }
-  } else {
-    LXercesValidator engine;
-    for (const auto& file : files) {
-      Keep(check(engine, file).results, list);
-    }
+  LXercesStepWorkers workers(
+      files, WorkersFor(files), [](LXercesValidator&) {},
+      [](LXercesValidator& engine, const std::u16string& path) {
+        // Again for each file: an engine that could not be made ready (out of memory) may be now.
+        engine.Prepare();
+        LValidationItem item;
+        item.path = path;
+        return LXercesStep{engine.CheckWellFormed(item), {}};
+      });
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    Keep(workers.Take(index).results, list);
   }
   return PrintLines(list, WellFormedStatus);
 }

@@ -2,8 +2,7 @@
 
 #include "core/XMLCatalog.h"
 #include "platform/Paths.h"
-
-#include <system_error>
+#include "platform/Threads.h"
 
 namespace zantor {
 
@@ -39,15 +38,10 @@ LXercesStepWorkers::LXercesStepWorkers(const std::vector<std::u16string>& file_l
     engines.push_back(std::make_unique<LXercesValidator>());
     set_up(*engines.back());
   }
-  threads.reserve(engines.size());
-  for (const auto& engine : engines) {
-    try {
-      threads.emplace_back([this, &engine] { Work(*engine); });
-    } catch (const std::system_error&) {
-      // No thread to spare (a process or address-space limit): the workers started so far make
-      // every step, or, without any, the taker does (see Take).
-      break;
-    }
+  // One engine needs no thread: the taker makes every step itself (see Take), as it does where the
+  // system starts no thread at all; where it starts fewer, those make every step.
+  if (count > 1) {
+    threads = StartThreads(count, [this](std::size_t i) { Work(*engines[i]); });
   }
 }
 

@@ -42,6 +42,8 @@ public:
   using LSetUp = std::function<void(LXercesValidator&)>;
   using LStep = std::function<LXercesStep(LXercesValidator&, const std::u16string&)>;
 
+  // `count` engines; with one, no thread is started and Take makes each step on the caller's
+  // thread.
   LXercesStepWorkers(const std::vector<std::u16string>& files, std::uint32_t count,
                      const LSetUp& set_up, LStep step);
   // Lets each worker end the file it has in hand and waits for them.

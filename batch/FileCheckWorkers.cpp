@@ -1,7 +1,8 @@
 #include "batch/FileCheckWorkers.h"
 
+#include "platform/Threads.h"
+
 #include <algorithm>
-#include <system_error>
 
 namespace zantor {
 
@@ -15,16 +16,9 @@ LFileCheckWorkers::LFileCheckWorkers(std::vector<std::unique_ptr<LValidatorBase>
                                      LCheck file_check, LSettle file_settle)
     : engines(std::move(engine_list)), check(std::move(file_check)), settle(std::move(file_settle)),
       window(kFilesInFlightPerWorker * engines.size()) {
-  threads.reserve(engines.size());
-  for (const auto& engine : engines) {
-    try {
-      threads.emplace_back([this, &engine] { Work(*engine); });
-    } catch (const std::system_error&) {
-      // No thread to spare (a process or address-space limit): the workers started so far check
-      // every file, or, without any, the taker does (see TakeOldest).
-      break;
-    }
-  }
+  // Where the system starts fewer threads, those check every file, or, without any, the taker does
+  // (see TakeOldest).
+  threads = StartThreads(engines.size(), [this](std::size_t i) { Work(*engines[i]); });
 }
 
 LFileCheckWorkers::~LFileCheckWorkers() {
